@@ -1,0 +1,46 @@
+#pragma once
+
+// Forwards to another platform and counts the cursor reads of each worker
+// thread (numbered in the order they were started), and when tones begin.
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace zintrel::bench {
+
+class CountingPlatform final : public platform::Platform {
+ public:
+  static constexpr int kMaxThreads = 64;
+  using TimePoint = std::chrono::steady_clock::time_point;
+
+  explicit CountingPlatform(platform::Platform& inner) : inner_(inner) {}
+
+  bool GetCursorPos(platform::Point& out) override;
+  bool SetCursorPos(std::int32_t x, std::int32_t y) override { return inner_.SetCursorPos(x, y); }
+  platform::ScreenSize GetPrimaryScreenSize() override { return inner_.GetPrimaryScreenSize(); }
+  std::uint32_t Clock() override { return inner_.Clock(); }
+  void Sleep(std::uint32_t ms) override { inner_.Sleep(ms); }
+  void Beep(std::int64_t hertz, std::int32_t milliseconds) override;
+  void StartThread(std::function<void()> work) override;
+  void JoinWorkers() override { inner_.JoinWorkers(); }
+  bool OpenUrl(const std::string& url) override { return inner_.OpenUrl(url); }
+
+  // Cursor reads of the n-th started thread so far.
+  std::uint64_t Reads(int thread) const { return reads_[thread].load(); }
+  std::vector<TimePoint> ToneStarts() const;
+
+ private:
+  platform::Platform& inner_;
+  std::array<std::atomic<std::uint64_t>, kMaxThreads> reads_{};
+  std::atomic<int> started_{0};
+  mutable std::mutex mutex_;
+  std::vector<TimePoint> toneStarts_;
+};
+
+}  // namespace zintrel::bench
