@@ -224,7 +224,8 @@ void PointerPipeline::WaitForPointer(const WaitMark& since, std::uint32_t ms) {
   if (!live_) {
     const bool ending = ending_;
     lock.unlock();
-    if (!ending) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint32_t>(ms, 1)));
+    if (!ending)
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint32_t>(ms, 1)));
     return;
   }
   const auto done = [&] {
