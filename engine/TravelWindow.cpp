@@ -30,16 +30,22 @@ std::optional<std::uint32_t> TravelWindow::PollSummed(platform::Platform& platfo
     sumSeen_ = *sum;
   }
   if (!Ended(now)) {
-    bool waited = false;
-    if (summed_.wakeAtFirstMotion && !movedSummed_) {
-      const std::optional<std::uint64_t> sum = platform.PointerTravel(now, Read::kPeek);
-      movedSummed_ = sum && *sum != sumSeen_;
-      if (!movedSummed_) {
-        platform.WaitForPointer(since, UntilEnd(now));
-        waited = true;
-      }
+    // Also tells whether the platform still follows the pointer: when it
+    // has stopped, this window's travel is lost and polling starts afresh.
+    const std::optional<std::uint64_t> sum = platform.PointerTravel(now, Read::kPeek);
+    if (!sum) {
+      summing_ = false;
+      return std::nullopt;
     }
-    if (!waited) platform.WaitForWake(since, UntilEnd(now));
+    movedSummed_ = movedSummed_ || *sum != sumSeen_;
+    if (summed_.wakeAtFirstMotion && !movedSummed_) {
+      platform.WaitForPointer(since, UntilEnd(now));
+      const std::optional<std::uint64_t> after =
+          platform.PointerTravel(platform.Clock(), Read::kPeek);
+      movedSummed_ = after && *after != sumSeen_;
+    } else {
+      platform.WaitForWake(since, UntilEnd(now));
+    }
     now = platform.Clock();
     if (!Ended(now)) return now;
   }
