@@ -81,7 +81,8 @@ class Platform {
   virtual WaitMark Mark() = 0;
   // Returns once the pointer may have moved or the screen layout changed
   // since `since` (Zintrel's own SetCursorPos included), WakeWaiters was
-  // called since, `ms` milliseconds have passed (kWaitForever: no limit), or
+  // called since, the clock reads `ms` more than at the call (kWaitForever:
+  // no limit), or
   // the process is ending. A platform that cannot tell when the pointer moves
   // sleeps one millisecond instead, and its marks always differ, so that its
   // callers poll.

@@ -233,20 +233,22 @@ void PointerPipeline::WaitForPointer(const WaitMark& since, std::uint32_t ms) {
   };
   if (ms == kWaitForever) {
     pointerChanged_.wait(lock, done);
-  } else {
-    pointerChanged_.wait_for(lock, std::chrono::milliseconds(ms), done);
+    return;
+  }
+  // Counted in clock readings, so that the wait ends at the reading the
+  // caller wants and not a fraction of a millisecond before it.
+  const std::uint32_t until = clock_() + ms;
+  while (!done() && After(until, clock_())) {
+    pointerChanged_.wait_for(lock, std::chrono::milliseconds(until - clock_()), done);
   }
 }
 
 void PointerPipeline::WaitForWake(const WaitMark& since, std::uint32_t ms) {
-  // Counted in clock readings, so that the wait ends at the reading the
-  // caller wants and not a fraction of a millisecond before it.
   const std::uint32_t until = clock_() + ms;
   std::unique_lock lock(mutex_);
   const auto done = [&] { return wakes_ != since.wakes || ending_ || !live_; };
   while (!done() && After(until, clock_())) {
-    const std::uint32_t left = until - clock_();
-    woken_.wait_for(lock, std::chrono::milliseconds(left), done);
+    woken_.wait_for(lock, std::chrono::milliseconds(until - clock_()), done);
   }
 }
 

@@ -174,7 +174,8 @@ struct X11PointerSource::Impl {
     std::uint64_t sentAt = 0;              // the barrier when it was sent
     bool moved = false;                    // motion since the read was sent
     bool again = false;                    // the last read was dropped: read again
-    bool moving = false;                   // paced: motion in the last millisecond
+    bool moving = false;                   // motion in the last millisecond
+    bool paced = false;                    // woken by the 1 ms pace, not by an event
     auto safetyDue = std::chrono::steady_clock::now() + kSafetyReadPeriod;
     timespec tick{};
     clock_gettime(CLOCK_MONOTONIC, &tick);
@@ -211,7 +212,10 @@ struct X11PointerSource::Impl {
       moving = motion || layout;
       const auto now = std::chrono::steady_clock::now();
       if (!inFlight && (moved || again || now >= safetyDue)) {
-        if (moved) feed->Moved();
+        // The first motion after a still spell makes the known place stale
+        // (readers ask the server until the answer comes); while the
+        // pointer moves, the place read a millisecond ago stands.
+        if (moved && !paced) feed->Moved();
         again = false;
         sentAt = barrier.load();
         inFlight = xcb_query_pointer(conn, root).sequence;
@@ -219,7 +223,8 @@ struct X11PointerSource::Impl {
         moved = false;
         safetyDue = now + kSafetyReadPeriod;
       }
-      if (inFlight || moving) {
+      paced = inFlight.has_value() || moving;
+      if (paced) {
         // A read is on its way or the pointer is moving: come back in a
         // millisecond for all of it at once.
         tick = Later(tick, kPace);
