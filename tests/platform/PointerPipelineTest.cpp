@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/pipeline/PointerPipeline.h"
@@ -250,6 +252,65 @@ TEST_F(PointerPipelineTest, WaitsForAWakeIgnoreMotion) {
   EXPECT_GE(realNow - before, 20u);
   pipeline.WakeWaiters();
   pipeline.WaitForWake(mark, kWaitForever - 1);  // returns at once: woken since the mark
+}
+
+// The source's thread feeds while two readers take totals (one of them
+// reading the pointer itself) and a third reads the place: every reader's
+// totals only grow, and the last one is the whole path, each step counted
+// once.
+TEST(PointerPipelineThreads, ReadersWhileTheSourceFeeds) {
+  // A read finds the pointer where it really is, at least as far as was fed.
+  class TruthSource final : public PointerSource {
+   public:
+    bool Start(PointerFeed& feed) override {
+      feed.Position({truth.load(), 100});
+      return true;
+    }
+    void Stop() override {}
+    bool Query(Point& out) override {
+      out = {truth.load(), 100};
+      return true;
+    }
+    bool Warp(Point, Point&) override { return false; }
+    ScreenSize PrimarySize() override { return {}; }
+    std::atomic<int> truth{100};
+  };
+  std::atomic<std::uint32_t> clock{0};
+  TruthSource source;
+  std::atomic<int>& truth = source.truth;
+  PointerPipeline pipeline([&clock] { return clock.load(); });
+  ASSERT_TRUE(pipeline.Start(source));
+  const std::uint64_t start = pipeline.Total(0, false).value();
+  constexpr int kSteps = 20'000;
+  std::atomic<bool> done{false};
+  std::atomic<int> fell{0};
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 2; ++r) {
+    readers.emplace_back([&, r] {
+      std::uint64_t last = 0;
+      while (!done.load()) {
+        const std::uint64_t t = pipeline.Total(clock.load(), r == 0).value_or(last);
+        if (t < last) fell.fetch_add(1);
+        last = t;
+      }
+    });
+  }
+  readers.emplace_back([&] {
+    Point p;
+    while (!done.load()) pipeline.Read(p);
+  });
+  for (int i = 1; i <= kSteps; ++i) {
+    if (i % 3 == 0) clock.fetch_add(1);  // several moves a millisecond
+    truth.store(100 + i);
+    pipeline.Moved();
+    pipeline.Position({100 + i, 100});
+  }
+  done.store(true);
+  for (std::thread& t : readers) t.join();
+  clock.fetch_add(1);
+  EXPECT_EQ(fell.load(), 0);
+  EXPECT_EQ(pipeline.Total(clock.load(), false).value() - start,
+            static_cast<std::uint64_t>(kSteps));
 }
 
 }  // namespace
