@@ -5,7 +5,8 @@
 # zintrel binary given, stopped and running (and running muted), with the
 # pointer moving over the window and away from it. The pointer is moved by
 # motion_driver, 1 px of relative XTest motion every millisecond, to and fro
-# along 200 px through the middle row of controls (sliders and a help button).
+# along 200 px of the sliders' row: over the Interval slider, its help button
+# and the ground between them.
 #
 # Per phase: the main thread's CPU (per mille of a core, from
 # /proc/PID/task/PID/stat) and wake-ups (voluntary + nonvoluntary context
@@ -57,7 +58,8 @@ phase() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$win")"
   if [ "$where" = over ]; then
-    xdotool mousemove $((X + WIDTH / 2 - 100)) $((Y + HEIGHT / 2))
+    # The panel is 320 x 234 dialog units; the sliders' row is at y 125-140.
+    xdotool mousemove $((X + WIDTH * 90 / 320)) $((Y + HEIGHT * 132 / 234))
   else
     xdotool mousemove 20 20
   fi
@@ -97,7 +99,7 @@ for r in $(seq "$ROUNDS"); do
 done
 
 echo
-echo "Medians over ${ROUNDS} rounds; \"+bare\" is the main thread beyond the bare dialog over the panel"
+echo "Medians over ${ROUNDS} rounds; \"vs bare\": the main thread against the bare dialog's, both over the window"
 awk -F "\t" "
   function median(list,   n, a, i, j, t) {
     n = split(list, a, \" \")
