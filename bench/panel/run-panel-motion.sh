@@ -58,7 +58,7 @@ phase() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$win")"
   if [ "$where" = over ]; then
-    # The panel is 320 x 234 dialog units; the sliders' row is at y 125-140.
+    # The panel is 320 x 234 dialog units; the row of sliders is at y 125-140.
     xdotool mousemove $((X + WIDTH * 90 / 320)) $((Y + HEIGHT * 132 / 234))
   else
     xdotool mousemove 20 20
@@ -99,7 +99,7 @@ for r in $(seq "$ROUNDS"); do
 done
 
 echo
-echo "Medians over ${ROUNDS} rounds; \"vs bare\": the main thread against the bare dialog's, both over the window"
+echo "Medians over ${ROUNDS} rounds; \"vs bare\": the main thread against that of the bare dialog, both over the window"
 awk -F "\t" "
   function median(list,   n, a, i, j, t) {
     n = split(list, a, \" \")
