@@ -9,7 +9,10 @@
 // same source builds against another tree of Zintrel for a side-by-side run
 // (bench/audio/run-sound-compare.sh).
 //
-//   sound_path_bench [seconds of sounding, default 5]
+//   sound_path_bench [seconds of sounding, default 5] [--disk]
+//
+// --disk plays through SDL's disk driver (a device that keeps its pace
+// exactly) instead of the sound server.
 
 #include <dirent.h>
 #include <time.h>
@@ -27,6 +30,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,6 +38,7 @@
 
 #include "platform/audio/SquareOscillator.h"
 #include "platform/audio/ToneService.h"
+#include "tests/support/AudioCapture.h"
 #include "tests/support/PrivatePulse.h"
 
 namespace {
@@ -117,6 +122,7 @@ class Player {
     signal_.notify_one();
   }
   pid_t Tid() const { return tid_.load(); }
+  int Tones() const { return tones_played_.load(); }
 
  private:
   void Run() {
@@ -130,6 +136,7 @@ class Player {
         travel = travel_;
       }
       tones_.Beep(std::int64_t{travel} * 15, ms_);
+      tones_played_.fetch_add(1);
     }
   }
   ToneService& tones_;
@@ -139,6 +146,7 @@ class Player {
   std::int32_t travel_ = 0;
   bool quit_ = false;
   std::atomic<pid_t> tid_{0};
+  std::atomic<int> tones_played_{0};
   std::thread thread_;
 };
 
@@ -147,11 +155,16 @@ void Sounding(ToneService& tones, double seconds) {
   player.SetTravel(40);      // 600 Hz
   std::this_thread::sleep_for(500ms);
   const std::map<int, TaskCount> before = Tasks();
+  const int tonesBefore = player.Tones();
   const Clock::time_point start = Clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   const std::map<int, TaskCount> after = Tasks();
   const double s = std::chrono::duration<double>(Clock::now() - start).count();
+  const int played = player.Tones() - tonesBefore;
   player.SetTravel(0);
+  // Beep follows the device: a device slower than real time plays fewer tones.
+  std::printf("\n%d tones of 40 ms in %.1f s: the device played %.0f %% of real time\n", played, s,
+              played * 4.0 / s);
   std::printf("\nwhile sounding (600 Hz in 40 ms tones, %.1f s), per thread of the process\n", s);
   std::printf("  %-24s %12s %12s %14s\n", "thread", "wake-ups/s", "preempted/s", "CPU ms per s");
   double wakes = 0, preempted = 0, cpu = 0;
@@ -249,11 +262,18 @@ void OscillatorCpu() {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+  const bool disk = argc > 2 && std::string(argv[2]) == "--disk";
   OscillatorCpu();
-  zintrel::testing::PrivatePulse pulse;
-  if (!pulse.Ready()) {
-    std::printf("\nno PulseAudio server: %s\n", pulse.Error().c_str());
-    return 1;
+  std::optional<zintrel::testing::DiskAudioFile> file;
+  std::optional<zintrel::testing::PrivatePulse> pulse;
+  if (disk) {
+    file.emplace("sound-path");
+  } else {
+    pulse.emplace();
+    if (!pulse->Ready()) {
+      std::printf("\nno PulseAudio server: %s\n", pulse->Error().c_str());
+      return 1;
+    }
   }
   ToneService tones;
   if (!tones.HasDevice()) return 1;
