@@ -50,8 +50,11 @@ struct Heard {
   std::size_t samples = 0;
   int pieces = 0;
   // How near `samples` comes to the tone's length: each cut may take up to
-  // a period's worth of the wave's quiet edge below the threshold.
-  double ToleranceMs() const { return 2.0 + (pieces - 1) * 2 * 1000.0 / std::max(hertz, 1.0); }
+  // a period's worth of the wave's quiet edge below the threshold. The null
+  // sink's monitor also misses the start of a sound (the recording begins at
+  // full level, past the fade in that every sound has), by up to about two
+  // of the sink's latencies: 5 ms each with the stream's 20 ms buffer.
+  double ToleranceMs() const { return 12.0 + (pieces - 1) * 2 * 1000.0 / std::max(hertz, 1.0); }
 };
 
 std::vector<Heard> HeardTones(const AudioCapture& capture) {
