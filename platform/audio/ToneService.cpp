@@ -42,8 +42,8 @@
 // until the callback that crosses its mark is due (the last callback's time
 // plus one device period per buffer still to go) and a little more, so a
 // tone of a running sound costs its caller one wake-up; a late callback is
-// looked for again after a quarter period, then after as long as it is
-// late, up to a period.
+// looked for again after half a period, then after as long as it is late,
+// up to a period.
 //
 // The stream at a sound server
 // ----------------------------
@@ -89,7 +89,7 @@ constexpr int kWantedFrames = 240;
 constexpr std::uint64_t kLeadBuffers = 2;
 constexpr auto kPollStep = std::chrono::microseconds(500);
 // How long after a callback is due its caller looks.
-constexpr auto kCallbackMargin = std::chrono::microseconds(300);
+constexpr auto kCallbackMargin = std::chrono::microseconds(500);
 // The stream buffer asked of a sound server (see above), and its variable.
 constexpr const char* kServerBufferVariable = "PULSE_LATENCY_MSEC";
 constexpr const char* kServerBufferMs = "20";
@@ -403,8 +403,10 @@ struct ToneService::Impl {
                 std::chrono::nanoseconds(callbackAt.load(std::memory_order_relaxed)))) +
             period * static_cast<std::int64_t>(callbacks) + kCallbackMargin;
         // Overdue (a device that stalls, or runs slower than its rate): look
-        // again after as long as it is overdue, a quarter period to a period.
-        sleep = due > t ? due - t : std::clamp<Clock::duration>(t - due, period / 4, period);
+        // again after as long as it is overdue, half a period to a period. A
+        // caller has one to two periods after the crossing to queue its next
+        // tone.
+        sleep = due > t ? due - t : std::clamp<Clock::duration>(t - due, period / 2, period);
       }
       Nap(sleep, drops);
     }
