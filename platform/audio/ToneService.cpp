@@ -53,11 +53,11 @@
 // buffer length from PULSE_LATENCY_MSEC; with kServerBufferMs the server asks
 // for a whole device buffer at a time, so SDL's thread wakes once per
 // callback. The callback still runs every 5 ms, so a tone starts to render
-// as soon as before; the sound reaches the speaker about 15 ms later than
-// with the 5 ms buffer. The variable is ours only if the user has not set
-// it: it is made present (and empty, which the library ignores) when the
-// service starts, and holds the length only while a stream connects, so
-// programs started from Zintrel do not inherit it.
+// as soon as before; it then waits in a 15 ms server buffer instead of
+// 3.75 ms, and reaches the speaker about 11 ms later. The variable is ours
+// only if the user has not set it: it is made present (and empty, which the
+// library ignores) when the service starts, and holds the length only while
+// a stream connects, so programs started from Zintrel do not inherit it.
 //
 // When the device is open
 // -----------------------
