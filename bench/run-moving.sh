@@ -4,7 +4,7 @@
 # Debian, waking once per motion event) as the reference, then each zintrel
 # binary given: stopped, running, running with no sound, running with the
 # pointer over the panel, and running with the pointer still. The pointer is
-# driven by bench/platform/motion_driver at 1,000 relative XTest motions a
+# driven by bench/panel/motion_driver at 1,000 relative XTest motions a
 # second (1 px each, as a fast mouse), away from the panel unless said.
 # Per phase: CPU of the process and of the X server in per mille of one
 # core, their sum as a ratio to xbanish's, wake-ups per second of all the
@@ -22,9 +22,9 @@ for b in "${builds[@]}"; do
 done
 driver=""
 for b in "${builds[@]}"; do
-  [ -x "$b/bench/platform/motion_driver" ] && driver=$(realpath "$b/bench/platform/motion_driver")
+  [ -x "$b/bench/panel/motion_driver" ] && driver=$(realpath "$b/bench/panel/motion_driver")
 done
-[ -n "$driver" ] || { echo "run-moving: no build has bench/platform/motion_driver" >&2; exit 1; }
+[ -n "$driver" ] || { echo "run-moving: no build has bench/panel/motion_driver" >&2; exit 1; }
 command -v xbanish >/dev/null || { echo "run-moving: xbanish is missing (scripts/setup.sh)" >&2; exit 1; }
 
 # A private sound server with a null sink: the tones really go somewhere.
@@ -64,7 +64,8 @@ measure() {
   before=$(mktemp); after=$(mktemp)
   threads "$pid" >"$before"; p0=$(cpu "$pid"); x0=$(cpu "$xserver"); t0=$(date +%s.%N)
   if [ $# -gt 2 ]; then
-    driven=$("$DRIVER" "$3" "$4" "$5" "$SECONDS_PER_PHASE")
+    xdotool mousemove "$3" "$4"
+    driven=$("$DRIVER" "$SECONDS_PER_PHASE" 1000 "$5" | tail -1)
   else
     sleep "$SECONDS_PER_PHASE"; driven="still"
   fi

@@ -25,7 +25,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file fakeroot librsvg2-bin lintian
   fonts-dejavu-core
   pulseaudio pulseaudio-utils
-  libxtst-dev xbanish
+  xbanish
 )
 
 missing=()
