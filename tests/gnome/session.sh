@@ -60,6 +60,7 @@ start_shell() {
     gnome-shell --headless --wayland --wayland-display="$socket" "${x11[@]}" \
     --virtual-monitor 1280x720 >"$session_dir/shell.log" 2>&1 &
   shell_pid=$!
+  export ZINTREL_SHELL_PID=$shell_pid
   wait_bus_name org.gnome.Shell 400 || { cat "$session_dir/shell.log" >&2; return 1; }
   wait_bus_name org.gnome.Mutter.RemoteDesktop 200 || return 1
   export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
