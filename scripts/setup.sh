@@ -25,7 +25,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file fakeroot librsvg2-bin lintian
   fonts-dejavu-core
   pulseaudio pulseaudio-utils
-  gnome-shell dbus-daemon xwayland libglib2.0-bin
+  gnome-shell gjs dbus-daemon xwayland libglib2.0-bin
 )
 
 missing=()
