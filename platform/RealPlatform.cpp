@@ -47,7 +47,7 @@ struct RealPlatform::Impl {
   std::unique_ptr<XcbDesktop> desktop;
   // Declared after the desktop and before the pipeline: ends before both
   // (the pipeline's destructor stops it first).
-  std::unique_ptr<X11PointerSource> source;
+  std::unique_ptr<PointerSource> source;
   PointerPipeline pipeline{ClockReading};
   ToneService tones;
   std::mutex workersMutex;
@@ -82,12 +82,14 @@ RealPlatform::~RealPlatform() {
   impl_->pipeline.Stop();
 }
 
-std::unique_ptr<RealPlatform> RealPlatform::Create(const char* display, std::string& error) {
+std::unique_ptr<RealPlatform> RealPlatform::Create(const char* display, std::string& error,
+                                                   std::unique_ptr<PointerSource> source) {
   auto desktop = XcbDesktop::Connect(display, error);
   if (!desktop) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->desktop = std::move(desktop);
-  impl->source = std::make_unique<X11PointerSource>(*impl->desktop, display);
+  impl->source =
+      source ? std::move(source) : std::make_unique<X11PointerSource>(*impl->desktop, display);
   // Without XInput 2 the pipeline polls: every read asks the server.
   impl->pipeline.Start(*impl->source);
   return std::unique_ptr<RealPlatform>(new RealPlatform(std::move(impl)));

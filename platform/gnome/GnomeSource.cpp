@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <atomic>
+#include <cstdint>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -30,6 +32,31 @@ struct GnomeSource::Impl {
   std::thread thread;
   std::mutex stopMutex;
   bool started = false;
+  // The serial of the newest answer that read the pointer (Subscribe, Query,
+  // Warp). A signal sent before it tells of an older place: once such an
+  // answer has been given out, the signal is dropped.
+  std::atomic<std::uint32_t> answered{0};
+
+  void NoteAnswer(std::uint32_t serial) {
+    std::uint32_t seen = answered.load();
+    while (static_cast<std::int32_t>(serial - seen) > 0 &&
+           !answered.compare_exchange_weak(seen, serial)) {
+    }
+  }
+  bool Stale(std::uint32_t serial) const {
+    return static_cast<std::int32_t>(serial - answered.load()) <= 0;
+  }
+
+  // Asks `method` for the pointer's place (and the serial it was read at).
+  bool ReadPointer(const char* method, GVariant* args, Point& out) {
+    GVariant* reply = Call(method, args, "(iiu)");
+    if (reply == nullptr) return false;
+    std::uint32_t serial = 0;
+    g_variant_get(reply, "(iiu)", &out.x, &out.y, &serial);
+    g_variant_unref(reply);
+    NoteAnswer(serial);
+    return true;
+  }
 
   ~Impl() {
     if (bus != nullptr) g_object_unref(bus);
@@ -46,14 +73,17 @@ struct GnomeSource::Impl {
                        GVariant* params, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     const std::string_view name(member);
-    if (name == "Moved" && g_variant_is_of_type(params, G_VARIANT_TYPE("(ii)"))) {
-      Point p;
-      g_variant_get(params, "(ii)", &p.x, &p.y);
-      self->feed->Position(p);
-    } else if (name == "PrimaryChanged" && g_variant_is_of_type(params, G_VARIANT_TYPE("(iiii)"))) {
+    Point p;
+    std::uint32_t serial = 0;
+    if (name == "Moved" && g_variant_is_of_type(params, G_VARIANT_TYPE("(iiu)"))) {
+      g_variant_get(params, "(iiu)", &p.x, &p.y, &serial);
+      if (!self->Stale(serial)) self->feed->Position(p);
+    } else if (name == "PrimaryChanged" &&
+               g_variant_is_of_type(params, G_VARIANT_TYPE("(iiiiu)"))) {
       std::int32_t w = 0, h = 0;
-      Point p;
-      g_variant_get(params, "(iiii)", &w, &h, &p.x, &p.y);
+      g_variant_get(params, "(iiiiu)", &w, &h, &p.x, &p.y, &serial);
+      // A layout change is never dropped: the positions before it are in
+      // other coordinates.
       self->feed->LayoutChanged(p);
     }
   }
@@ -85,11 +115,9 @@ struct GnomeSource::Impl {
         nullptr);
     const gulong closed = g_signal_connect(bus, "closed", G_CALLBACK(&Impl::OnClosed), this);
 
-    GVariant* first = Call("Subscribe", nullptr, "(ii)");
-    if (first != nullptr) {
-      Point p;
-      g_variant_get(first, "(ii)", &p.x, &p.y);
-      g_variant_unref(first);
+    Point p;
+    const bool subscribed = ReadPointer("Subscribe", nullptr, p);
+    if (subscribed) {
       feed->Position(p);
       ready.set_value(true);
       g_main_loop_run(loop);
@@ -100,7 +128,7 @@ struct GnomeSource::Impl {
     g_signal_handler_disconnect(bus, closed);
     g_dbus_connection_signal_unsubscribe(bus, owner);
     g_dbus_connection_signal_unsubscribe(bus, moved);
-    if (first != nullptr) {
+    if (subscribed) {
       GVariant* done = Call("Unsubscribe", nullptr, nullptr);
       if (done != nullptr) g_variant_unref(done);
     }
@@ -168,19 +196,14 @@ void GnomeSource::Stop() {
 }
 
 bool GnomeSource::Query(Point& out) {
-  GVariant* reply = impl_->Call("Position", nullptr, "(ii)");
-  if (reply == nullptr) return false;
-  g_variant_get(reply, "(ii)", &out.x, &out.y);
-  g_variant_unref(reply);
+  Point p;
+  if (!impl_->ReadPointer("Position", nullptr, p)) return false;
+  out = p;
   return true;
 }
 
 bool GnomeSource::Warp(Point target, Point& landed) {
-  GVariant* reply = impl_->Call("Warp", g_variant_new("(ii)", target.x, target.y), "(ii)");
-  if (reply == nullptr) return false;
-  g_variant_get(reply, "(ii)", &landed.x, &landed.y);
-  g_variant_unref(reply);
-  return true;
+  return impl_->ReadPointer("Warp", g_variant_new("(ii)", target.x, target.y), landed);
 }
 
 ScreenSize GnomeSource::PrimarySize() {

@@ -162,7 +162,7 @@ TEST_F(GnomeSourceTest, ServesOnlyWhileSubscribedAndMotionOnlyToSubscribers) {
   std::string error;
   GVariant* refused =
       gnome::CallSync(bus_, gnome::kBridgeName, gnome::kBridgePath, gnome::kBridgeInterface,
-                      "Position", nullptr, "(ii)", 2000, error);
+                      "Position", nullptr, "(iiu)", 2000, error);
   EXPECT_EQ(refused, nullptr);
   EXPECT_NE(error.find("Subscribe first"), std::string::npos) << error;
   int overheard = 0;
@@ -198,7 +198,7 @@ TEST_F(GnomeSourceTest, AProcessThatVanishesIsDropped) {
   ASSERT_NE(other, nullptr) << error;
   GVariant* reply =
       gnome::CallSync(other, gnome::kBridgeName, gnome::kBridgePath, gnome::kBridgeInterface,
-                      "Subscribe", nullptr, "(ii)", 2000, error);
+                      "Subscribe", nullptr, "(iiu)", 2000, error);
   ASSERT_NE(reply, nullptr) << error;
   g_variant_unref(reply);
   EXPECT_EQ(ReadState(bus_).subscribers, 2u);

@@ -5,12 +5,14 @@
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -140,7 +142,8 @@ class NativeWindow {
     }
     close(fds[1]);
     char line[16] = {};
-    const ssize_t n = read(fds[0], line, sizeof line - 1);
+    pollfd ready{fds[0], POLLIN, 0};
+    const ssize_t n = poll(&ready, 1, 30000) == 1 ? read(fds[0], line, sizeof line - 1) : 0;
     close(fds[0]);
     shown_ = n > 0 && std::string(line, static_cast<std::size_t>(n)) == "shown\n";
     std::this_thread::sleep_for(300ms);  // its first frame on the screen
@@ -207,15 +210,19 @@ TEST_F(ZintrelInGnome, AGlideOverANativeWindowSoundsTravelTimesPitchAndMovesTheR
   // What was really driven: a busy machine sends the moves late.
   const double tookMs = std::chrono::duration<double, std::milli>(took).count();
   const double drivenHz = 10.0 * kStepPx * kMoves / tookMs * 100.0;
+  // Each millisecond of sound counts once: on a loaded machine the recording
+  // breaks up, and the shell hands over moves in bursts.
   std::vector<double> hertz;
   double soundMs = 0;
   for (const Sound& s : capture.Sounds(0.05f)) {
-    soundMs += capture.Milliseconds(static_cast<double>(s.length));
-    if (const double hz = capture.Hertz(s); hz > 0) hertz.push_back(hz);
+    const double ms = capture.Milliseconds(static_cast<double>(s.length));
+    soundMs += ms;
+    if (const double hz = capture.Hertz(s); hz > 0) hertz.insert(hertz.end(), std::lround(ms), hz);
   }
   std::printf("glide %.0f ms (driven %.0f Hz): %.0f ms of sound, median %.0f Hz\n", tookMs,
               drivenHz, soundMs, Median(hertz));
-  EXPECT_GT(soundMs, 0.5 * tookMs);
+  // Over a native window XWayland hears nothing: no sound at all.
+  EXPECT_GT(soundMs, 0.2 * tookMs);
   EXPECT_NEAR(Median(hertz), drivenHz, 0.25 * drivenHz);
 }
 
