@@ -1,7 +1,9 @@
 // The real zintrel in a headless GNOME Shell (Wayland; the panel on the
 // shell's XWayland), the pointer driven as a device through mutter's remote
 // desktop API, tones heard at a private PulseAudio server. Run through
-// in_gnome_shell.sh with ZINTREL_SHELL_X11=1.
+// in_gnome_shell.sh with ZINTREL_SHELL_X11=1. The panel's read-out is not
+// looked at here: screenshots of an XWayland window in the headless shell
+// keep showing its first frame.
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,38 +178,27 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-TEST_F(ZintrelInGnome, AGlideOverANativeWindowSoundsTravelTimesPitchAndMovesTheReadOut) {
+TEST_F(ZintrelInGnome, AGlideOverANativeWindowSoundsTravelTimesPitch) {
   PrivatePulse pulse;
   ASSERT_TRUE(pulse.Ready()) << pulse.Error();
+  PointerReader reader;
+  ASSERT_TRUE(reader.Start());
+  reader.Put({40, 360});
   NativeWindow native;
   ASSERT_TRUE(native.Shown());
-  {
-    PointerReader reader;
-    ASSERT_TRUE(reader.Start());
-    reader.Put({40, 360});
-  }
   RunningZintrel zintrel({"-AutoStartOnly", "-Interval", "100", "-Pitch", "10", "-WrapMouse", "0"});
   const std::string panel = WaitForVisibleWindow(kPanel, 30);
   ASSERT_NE(panel, "");
   std::this_thread::sleep_for(1500ms);  // still windows: "halted"
-  const std::string still = WindowPixels(panel);
   ASSERT_TRUE(pulse.StartRecording());
-  // 4 px every 10 ms: 40 px a 100 ms window, 400 Hz at Pitch 10, over the
-  // native window.
+  // 4 px every 10 ms over the native window: 40 px a 100 ms window, 400 Hz
+  // at Pitch 10.
   constexpr int kMoves = 250;
   constexpr int kStepPx = 4;
-  std::string moving;
-  std::thread readOut([&] {
-    std::this_thread::sleep_for(1500ms);
-    moving = WindowPixels(panel);
-  });
   const auto took = pointer_.Glide(kStepPx, 0, kMoves, 10ms);
-  readOut.join();
   std::this_thread::sleep_for(600ms);
   const AudioCapture capture = pulse.StopRecording();
-  EXPECT_EQ(zintrel.Terminate(), kSigterm);
 
-  EXPECT_TRUE(moving != still) << "the speed read-out did not change while the pointer moved";
   // What was really driven: a busy machine sends the moves late.
   const double tookMs = std::chrono::duration<double, std::milli>(took).count();
   const double drivenHz = 10.0 * kStepPx * kMoves / tookMs * 100.0;
@@ -224,6 +216,9 @@ TEST_F(ZintrelInGnome, AGlideOverANativeWindowSoundsTravelTimesPitchAndMovesTheR
   // Over a native window XWayland hears nothing: no sound at all.
   EXPECT_GT(soundMs, 0.2 * tookMs);
   EXPECT_NEAR(Median(hertz), drivenHz, 0.25 * drivenHz);
+
+  reader.Stop();
+  EXPECT_EQ(zintrel.Terminate(), kSigterm);
 }
 
 struct Push {
