@@ -76,9 +76,9 @@ if command -v gnome-shell >/dev/null; then
   grep -q "$want" "$ext/extension.js" || fail "installed extension is not the form for $major"
 fi
 for form in legacy:43:'^function init()' module:45:'^export default class'; do
-  IFS=: read -r name version want <<<"$form"
+  IFS=: read -r name lists want <<<"$form"
   dir=$build/gnome-extension/$name/zintrel-pointer@example.org
-  grep -q "\"$version\"" "$dir/metadata.json" || fail "$name form does not list $version"
+  grep -q "\"$lists\"" "$dir/metadata.json" || fail "$name form does not list $lists"
   grep -q "$want" "$dir/extension.js" || fail "$name form's extension.js"
 done
 
@@ -87,7 +87,7 @@ man1=$prefix/share/man/man1/zintrel.1.gz
 warnings=$(zcat "$man1" | groff -man -Tutf8 -ww -z 2>&1)
 [ -z "$warnings" ] || fail "groff warnings: $warnings"
 page=$(MANWIDTH=80 man -l "$man1" 2>&1 | col -b) || fail "man -l failed"
-for needle in "zintrel $version" \
+for needle in "zintrel $version" DESKTOPS "GNOME Shell under Wayland" \
   "AutoStartOnly, -AutoStartOnly" "AutoStartAndHide, -AutoStartAndHide" \
   "WrapMouse, -WrapMouse 0|1" "MakeNoSound, -MakeNoSound 0|1" \
   "Pitch, -Pitch N" "Interval, -Interval N" "--help" "--version" \
