@@ -60,6 +60,7 @@ struct GnomeSource::Impl {
 
   ~Impl() {
     if (bus != nullptr) g_object_unref(bus);
+    if (context != nullptr) g_main_context_unref(context);
   }
 
   // A call to the extension; the reply, or nullptr.
@@ -142,8 +143,13 @@ GnomeSource::~GnomeSource() { Stop(); }
 
 std::unique_ptr<GnomeSource> GnomeSource::Open(std::string& problem) {
   auto impl = std::make_unique<Impl>();
+  // The connection tells of its own end ("closed") in the context that was
+  // the thread's default when it was made: the source's, not the toolkit's.
+  impl->context = g_main_context_new();
+  g_main_context_push_thread_default(impl->context);
   std::string error;
   impl->bus = gnome::ConnectSessionBus(error);
+  g_main_context_pop_thread_default(impl->context);
   if (impl->bus == nullptr) {
     problem = "GNOME Shell cannot be reached: " + error;
     return nullptr;
@@ -158,7 +164,6 @@ bool GnomeSource::Start(PointerFeed& feed) {
   const std::lock_guard lock(d.stopMutex);
   if (d.started) return false;
   d.feed = &feed;
-  d.context = g_main_context_new();
   d.loop = g_main_loop_new(d.context, FALSE);
   std::promise<bool> ready;
   auto subscribed = ready.get_future();
@@ -167,9 +172,7 @@ bool GnomeSource::Start(PointerFeed& feed) {
   if (subscribed.get()) return true;
   d.thread.join();
   g_main_loop_unref(d.loop);
-  g_main_context_unref(d.context);
   d.loop = nullptr;
-  d.context = nullptr;
   d.started = false;
   return false;
 }
@@ -189,9 +192,7 @@ void GnomeSource::Stop() {
       d.loop);
   d.thread.join();
   g_main_loop_unref(d.loop);
-  g_main_context_unref(d.context);
   d.loop = nullptr;
-  d.context = nullptr;
   d.started = false;
 }
 
