@@ -7,7 +7,12 @@ namespace zintrel {
 
 std::optional<std::string> SessionNotice(const platform::SourceChoice& choice) {
   using platform::Session;
-  if (choice.session == Session::kX11 || choice.source != nullptr) return std::nullopt;
+  if (choice.session == Session::kX11) return std::nullopt;
+  // A bridge that serves in part (follows the pointer, cannot move it).
+  if (choice.source != nullptr) {
+    if (choice.problem.empty()) return std::nullopt;
+    return "zintrel: " + choice.problem;
+  }
   // XWayland's warps move only its own pointer, never the compositor's.
   constexpr const char* kPartly =
       "Zintrel runs through XWayland and can read the cursor only while it is over X11 windows, "

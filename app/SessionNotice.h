@@ -9,7 +9,8 @@ namespace zintrel {
 
 // The one line to print at start when Zintrel can serve this session only in
 // part: a Wayland session whose desktop has no bridge, or whose bridge cannot
-// work yet (then the line says why and what to do). Nothing otherwise.
+// work yet or serves only in part (then the line says why and what to do).
+// Nothing otherwise.
 std::optional<std::string> SessionNotice(const platform::SourceChoice& choice);
 
 // Call before the toolkit starts: picks the pointer source for this

@@ -39,7 +39,7 @@ SourceChoice ChoosePointerSource(Session session) {
       choice.source = GnomeSource::Open(choice.problem);
       break;
     case Session::kKde:
-      // The KWin bridge: choice.source = MakeKWinSource(choice.problem);
+      // KWin bridge: add `choice.source = MakeKWinSource(choice.problem);` here.
       break;
     case Session::kX11:
     case Session::kOtherWayland:
