@@ -202,21 +202,32 @@ TEST_F(ZintrelInGnome, AGlideOverANativeWindowSoundsTravelTimesPitch) {
   // What was really driven: a busy machine sends the moves late.
   const double tookMs = std::chrono::duration<double, std::milli>(took).count();
   const double drivenHz = 10.0 * kStepPx * kMoves / tookMs * 100.0;
-  // Each millisecond of sound counts once: on a loaded machine the recording
-  // breaks up, and the shell hands over moves in bursts.
+  // The sound goes on while the pointer moves, at the travel of the last
+  // 100 ms window times Pitch, so hertz / Pitch over each 100 ms of sound
+  // adds up to the travel heard. On a loaded machine the
+  // shell hands moves over in bursts (some windows twice the travel, some
+  // none) and the recording breaks up (up to half of it lost was seen), so
+  // the sum is held loosely; over a native window XWayland hears nothing.
+  constexpr double kIntervalMs = 100;
   std::vector<double> hertz;
   double soundMs = 0;
+  double travelHeard = 0;
   for (const Sound& s : capture.Sounds(0.05f)) {
     const double ms = capture.Milliseconds(static_cast<double>(s.length));
     soundMs += ms;
-    if (const double hz = capture.Hertz(s); hz > 0) hertz.insert(hertz.end(), std::lround(ms), hz);
+    if (const double hz = capture.Hertz(s); hz > 0) {
+      hertz.insert(hertz.end(), static_cast<std::size_t>(std::lround(ms)), hz);
+      travelHeard += hz / 10.0 * ms / kIntervalMs;
+    }
   }
-  std::printf("glide %.0f ms (driven %.0f Hz): %.0f ms of sound, median %.0f Hz\n", tookMs,
-              drivenHz, soundMs, Median(hertz));
-  // Over a native window XWayland hears nothing: no sound at all.
+  const double travelDriven = static_cast<double>(kStepPx) * kMoves;
+  std::printf(
+      "glide %.0f ms (driven %.0f Hz): %.0f ms of sound, median %.0f Hz, %.0f of %.0f px "
+      "heard\n",
+      tookMs, drivenHz, soundMs, Median(hertz), travelHeard, travelDriven);
   EXPECT_GT(soundMs, 0.2 * tookMs);
-  EXPECT_NEAR(Median(hertz), drivenHz, 0.25 * drivenHz);
-
+  EXPECT_GT(travelHeard, 0.4 * travelDriven);
+  EXPECT_LT(travelHeard, 1.5 * travelDriven);
   reader.Stop();
   EXPECT_EQ(zintrel.Terminate(), kSigterm);
 }
