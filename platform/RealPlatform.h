@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/PointerSource.h"
 
 namespace zintrel::platform {
 
@@ -13,7 +14,10 @@ class RealPlatform final : public Platform {
   // Connects to the X display (nullptr: $DISPLAY) and opens the audio
   // device. Returns nullptr with a one-line reason when there is no usable
   // X display; a missing audio device is not an error (tones become silence).
-  static std::unique_ptr<RealPlatform> Create(const char* display, std::string& error);
+  // The pointer is `source` (a desktop's bridge) when given, else the X
+  // display's.
+  static std::unique_ptr<RealPlatform> Create(const char* display, std::string& error,
+                                              std::unique_ptr<PointerSource> source = nullptr);
   ~RealPlatform() override;
 
   bool GetCursorPos(Point& out) override;

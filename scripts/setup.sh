@@ -25,6 +25,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file fakeroot librsvg2-bin lintian
   fonts-dejavu-core
   pulseaudio pulseaudio-utils
+  gnome-shell gjs dbus-daemon xwayland libglib2.0-bin
 )
 
 missing=()
