@@ -31,8 +31,12 @@ echo "--- the desktop entry"
 desktop=$prefix/share/applications/zintrel.desktop
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed"
 [ -z "$report" ] || fail "desktop-file-validate: $report"
+# An absolute path: KWin grants fake input (the wrap in a Plasma Wayland
+# session) by it.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
-[ -x "$prefix/bin/${exec_line%% *}" ] || fail "Exec=$exec_line is not the installed binary"
+[ "$exec_line" = "$prefix/bin/zintrel" ] || fail "Exec=$exec_line is not the installed binary's path"
+grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' "$desktop" ||
+  fail "the desktop entry does not ask KWin for fake input"
 [ "$(sed -n 's/^Icon=//p' "$desktop")" = zintrel ] || fail "Icon= is not the installed icon's name"
 grep -qx 'Terminal=false' "$desktop" || fail "the desktop entry asks for a terminal"
 
