@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
   // (text in any encoding, or none) are ignored by Zintrel's own rules.
   const std::vector<std::string> args(argv, argv + argc);
 
+  // The pointer source first: a bridge that cannot serve is told of before
+  // anything else.
+  auto session = AdaptToSession();
+
   std::string error;
   auto realPlatform = platform::RealPlatform::Create(nullptr, error);
   if (!realPlatform) {
@@ -42,7 +46,6 @@ int main(int argc, char** argv) {
   }
   realPlatform->SetDisplayLostHandler(&platform::EndForLostDisplay);
   platform::Install(*realPlatform);
-  AdaptToSession();
 
   auto* app = new CPanelApp(args, [&realPlatform] {
     // The workers have returned: close the audio device and the cursor's
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
     std::fflush(nullptr);
     std::_Exit(SignalStatus());
   });
+  if (!session.problem.empty()) app->SetSessionNote(SessionNotice(session).value_or(""));
   wxApp::SetInstance(app);
   // The toolkit is given none of the command line. It would take its own
   // options out of it (--display would put the panel on another display

@@ -113,6 +113,9 @@ bool PrivateKWin::Launch(const std::vector<std::string>& fakeInputPrograms) {
   ::setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (dir_ + "/cache").c_str(), 1);
   ::unsetenv("KWIN_WAYLAND_NO_PERMISSION_CHECKS");
+  // What a Plasma session sets; Zintrel picks its pointer source by it.
+  ::setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+  ::setenv("XDG_SESSION_TYPE", "wayland", 1);
   ::unsetenv("WAYLAND_DISPLAY");
   ::unsetenv("DISPLAY");
 

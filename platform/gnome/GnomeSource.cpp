@@ -1,0 +1,191 @@
+#include "platform/gnome/GnomeSource.h"
+
+#include <pthread.h>
+
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "platform/gnome/SessionBus.h"
+#include "platform/gnome/ShellExtension.h"
+
+namespace zintrel::platform {
+namespace {
+
+using gnome::CallSync;
+using gnome::kBridgeInterface;
+using gnome::kBridgeName;
+using gnome::kBridgePath;
+
+constexpr int kCallTimeoutMs = 1000;
+
+}  // namespace
+
+struct GnomeSource::Impl {
+  GDBusConnection* bus = nullptr;
+  // Set between Start and Stop; used on the source's thread only.
+  PointerFeed* feed = nullptr;
+  GMainContext* context = nullptr;
+  GMainLoop* loop = nullptr;
+  std::thread thread;
+  std::mutex stopMutex;
+  bool started = false;
+
+  ~Impl() {
+    if (bus != nullptr) g_object_unref(bus);
+  }
+
+  // A call to the extension; the reply, or nullptr.
+  GVariant* Call(const char* method, GVariant* args, const char* replyType) {
+    std::string error;
+    return CallSync(bus, kBridgeName, kBridgePath, kBridgeInterface, method, args, replyType,
+                    kCallTimeoutMs, error);
+  }
+
+  static void OnSignal(GDBusConnection*, const char*, const char*, const char*, const char* member,
+                       GVariant* params, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    const std::string_view name(member);
+    if (name == "Moved" && g_variant_is_of_type(params, G_VARIANT_TYPE("(ii)"))) {
+      Point p;
+      g_variant_get(params, "(ii)", &p.x, &p.y);
+      self->feed->Position(p);
+    } else if (name == "PrimaryChanged" && g_variant_is_of_type(params, G_VARIANT_TYPE("(iiii)"))) {
+      std::int32_t w = 0, h = 0;
+      Point p;
+      g_variant_get(params, "(iiii)", &w, &h, &p.x, &p.y);
+      self->feed->LayoutChanged(p);
+    }
+  }
+
+  // The extension went away (disabled, or the shell restarted).
+  static void OnOwnerChanged(GDBusConnection*, const char*, const char*, const char*, const char*,
+                             GVariant* params, gpointer data) {
+    const char* newOwner = nullptr;
+    g_variant_get(params, "(&s&s&s)", nullptr, nullptr, &newOwner);
+    if (newOwner != nullptr && *newOwner == '\0') static_cast<Impl*>(data)->feed->Lost();
+  }
+
+  static void OnClosed(GDBusConnection*, gboolean, GError*, gpointer data) {
+    static_cast<Impl*>(data)->feed->Lost();
+  }
+
+  // The source's thread: subscribes, then dispatches signals until Stop.
+  void Run(std::promise<bool>& ready) {
+    pthread_setname_np(pthread_self(), "zintrel-gnome");
+    g_main_context_push_thread_default(context);
+    // Signal subscriptions deliver in the thread-default context of the
+    // thread that makes them: this one.
+    const guint moved = g_dbus_connection_signal_subscribe(
+        bus, kBridgeName, kBridgeInterface, nullptr, kBridgePath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        &Impl::OnSignal, this, nullptr);
+    const guint owner = g_dbus_connection_signal_subscribe(
+        bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+        "/org/freedesktop/DBus", kBridgeName, G_DBUS_SIGNAL_FLAGS_NONE, &Impl::OnOwnerChanged, this,
+        nullptr);
+    const gulong closed = g_signal_connect(bus, "closed", G_CALLBACK(&Impl::OnClosed), this);
+
+    GVariant* first = Call("Subscribe", nullptr, "(ii)");
+    if (first != nullptr) {
+      Point p;
+      g_variant_get(first, "(ii)", &p.x, &p.y);
+      g_variant_unref(first);
+      feed->Position(p);
+      ready.set_value(true);
+      g_main_loop_run(loop);
+    } else {
+      ready.set_value(false);
+    }
+
+    g_signal_handler_disconnect(bus, closed);
+    g_dbus_connection_signal_unsubscribe(bus, owner);
+    g_dbus_connection_signal_unsubscribe(bus, moved);
+    if (first != nullptr) {
+      GVariant* done = Call("Unsubscribe", nullptr, nullptr);
+      if (done != nullptr) g_variant_unref(done);
+    }
+    g_main_context_pop_thread_default(context);
+  }
+};
+
+GnomeSource::GnomeSource(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+GnomeSource::~GnomeSource() { Stop(); }
+
+std::unique_ptr<GnomeSource> GnomeSource::Open(std::string& problem) {
+  auto impl = std::make_unique<Impl>();
+  impl->bus = gnome::ConnectSessionBus(problem);
+  if (impl->bus == nullptr) return nullptr;
+  problem = gnome::EnsureExtension(impl->bus);
+  if (!problem.empty()) return nullptr;
+  return std::unique_ptr<GnomeSource>(new GnomeSource(std::move(impl)));
+}
+
+bool GnomeSource::Start(PointerFeed& feed) {
+  Impl& d = *impl_;
+  const std::lock_guard lock(d.stopMutex);
+  if (d.started) return false;
+  d.feed = &feed;
+  d.context = g_main_context_new();
+  d.loop = g_main_loop_new(d.context, FALSE);
+  std::promise<bool> ready;
+  auto subscribed = ready.get_future();
+  d.thread = std::thread([&d, &ready] { d.Run(ready); });
+  d.started = true;
+  if (subscribed.get()) return true;
+  d.thread.join();
+  g_main_loop_unref(d.loop);
+  g_main_context_unref(d.context);
+  d.loop = nullptr;
+  d.context = nullptr;
+  d.started = false;
+  return false;
+}
+
+void GnomeSource::Stop() {
+  Impl& d = *impl_;
+  const std::lock_guard lock(d.stopMutex);
+  if (!d.started) return;
+  // Quits the loop from inside it, so that a quit before the loop starts
+  // running is not lost.
+  g_main_context_invoke(
+      d.context,
+      [](gpointer loop) {
+        g_main_loop_quit(static_cast<GMainLoop*>(loop));
+        return G_SOURCE_REMOVE;
+      },
+      d.loop);
+  d.thread.join();
+  g_main_loop_unref(d.loop);
+  g_main_context_unref(d.context);
+  d.loop = nullptr;
+  d.context = nullptr;
+  d.started = false;
+}
+
+bool GnomeSource::Query(Point& out) {
+  GVariant* reply = impl_->Call("Position", nullptr, "(ii)");
+  if (reply == nullptr) return false;
+  g_variant_get(reply, "(ii)", &out.x, &out.y);
+  g_variant_unref(reply);
+  return true;
+}
+
+bool GnomeSource::Warp(Point target, Point& landed) {
+  GVariant* reply = impl_->Call("Warp", g_variant_new("(ii)", target.x, target.y), "(ii)");
+  if (reply == nullptr) return false;
+  g_variant_get(reply, "(ii)", &landed.x, &landed.y);
+  g_variant_unref(reply);
+  return true;
+}
+
+ScreenSize GnomeSource::PrimarySize() {
+  GVariant* reply = impl_->Call("Primary", nullptr, "(ii)");
+  if (reply == nullptr) return {};
+  ScreenSize size;
+  g_variant_get(reply, "(ii)", &size.width, &size.height);
+  g_variant_unref(reply);
+  return size;
+}
+
+}  // namespace zintrel::platform
