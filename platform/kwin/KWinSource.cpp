@@ -12,9 +12,9 @@
 namespace zintrel::platform {
 namespace {
 
-// How long a warp waits for the script to report the pointer where it was
-// put. Reports come in order, so once it is there every earlier move has
-// been fed.
+// How long a warp waits for the script's report of the pointer where it was
+// put to be fed. Reports come in order, so every earlier move has been fed
+// by then too.
 constexpr std::chrono::milliseconds kWarpReportLimit{250};
 
 class KWinSource final : public PointerSource, private ScriptBridge::Listener {
@@ -79,7 +79,7 @@ class KWinSource final : public PointerSource, private ScriptBridge::Listener {
     if (!fakeInput_->MoveTo(static_cast<int>(goal.x), static_cast<int>(goal.y))) return false;
     std::unique_lock lock(stateMutex_);
     reported_.wait_for(lock, kWarpReportLimit,
-                       [&] { return lost_ || (global_.x == goal.x && global_.y == goal.y); });
+                       [&] { return lost_ || (fed_.x == goal.x && fed_.y == goal.y); });
     if (lost_) return false;
     landed = Local(global_);
     return true;
@@ -112,8 +112,8 @@ class KWinSource final : public PointerSource, private ScriptBridge::Listener {
       global_ = {x, y};
       p = Local(global_);
     }
-    reported_.notify_all();
     if (feed_ != nullptr) feed_->Position(p);
+    NoteFed({x, y});
   }
 
   void Screen(KWinRect primary, int x, int y) override {
@@ -127,13 +127,24 @@ class KWinSource final : public PointerSource, private ScriptBridge::Listener {
       global_ = {x, y};
       p = Local(global_);
     }
-    reported_.notify_all();
-    if (feed_ == nullptr) return;
-    if (changed) {
-      feed_->LayoutChanged(p);
-    } else {
-      feed_->Position(p);
+    if (feed_ != nullptr) {
+      if (changed) {
+        feed_->LayoutChanged(p);
+      } else {
+        feed_->Position(p);
+      }
     }
+    NoteFed({x, y});
+  }
+
+  // After a report has been fed (or there is no feed yet): a warp waiting
+  // for it may return.
+  void NoteFed(KWinGlobal g) {
+    {
+      const std::lock_guard lock(stateMutex_);
+      fed_ = g;
+    }
+    reported_.notify_all();
   }
 
   void Gone() override {
@@ -153,7 +164,8 @@ class KWinSource final : public PointerSource, private ScriptBridge::Listener {
   PointerFeed* feed_ = nullptr;
   std::mutex stateMutex_;
   std::condition_variable reported_;
-  KWinGlobal global_;
+  KWinGlobal global_;  // the last report
+  KWinGlobal fed_;     // the last report the feed has had
   KWinRect screen_;
   bool lost_ = false;
 };
