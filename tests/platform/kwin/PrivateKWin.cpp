@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -184,6 +185,39 @@ bool PrivateKWin::ScriptLoaded(const std::string& name) const {
   const std::string reply = Call(dir_, {"--dest", "org.kde.KWin", "--object-path", "/Scripting",
                                         "--method", "org.kde.kwin.Scripting.isScriptLoaded", name});
   return reply.find("true") != std::string::npos;
+}
+
+bool PrivateKWin::CursorPos(int& x, int& y) {
+  const std::string name = "zintrel-test-probe-" + std::to_string(++probes_);
+  const std::string tag = "cursor of " + name + ":";
+  const std::string file = dir_ + "/" + name + ".js";
+  {
+    std::ofstream probe(file);
+    probe << "print('" << tag << "', workspace.cursorPos.x, workspace.cursorPos.y);\n";
+  }
+  const std::string id = Call(dir_, {"--dest", "org.kde.KWin", "--object-path", "/Scripting",
+                                     "--method", "org.kde.kwin.Scripting.loadScript", file, name});
+  // "(3,)"
+  const auto digits = id.find_first_of("0123456789");
+  bool found = false;
+  if (digits != std::string::npos) {
+    const std::string object =
+        "/" + id.substr(digits, id.find_first_not_of("0123456789", digits) - digits);
+    Call(dir_, {"--dest", "org.kde.KWin", "--object-path", object, "--method",
+                "org.kde.kwin.Script.run"});
+    for (int i = 0; i < 200 && !found; ++i) {
+      const std::string log = Log();
+      const auto at = log.find(tag);
+      if (at != std::string::npos) {
+        found = std::sscanf(log.c_str() + at + tag.size(), " %d %d", &x, &y) == 2;
+        if (found) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  Call(dir_, {"--dest", "org.kde.KWin", "--object-path", "/Scripting", "--method",
+              "org.kde.kwin.Scripting.unloadScript", name});
+  return found;
 }
 
 std::string PrivateKWin::Log() const { return ReadAll(dir_ + "/kwin.log"); }

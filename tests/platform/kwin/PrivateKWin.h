@@ -33,6 +33,9 @@ class PrivateKWin {
 
   // Asks KWin over the bus whether a script of that name is loaded.
   bool ScriptLoaded(const std::string& name) const;
+  // Where KWin's pointer is, asked through a one-off script of the test's
+  // own (loaded, run and unloaded); false when KWin did not answer.
+  bool CursorPos(int& x, int& y);
   // What KWin wrote on stderr (the script's print() lines start with "js:").
   std::string Log() const;
 
@@ -43,6 +46,7 @@ class PrivateKWin {
   pid_t bus_ = -1;
   pid_t kwin_ = -1;
   bool ready_ = false;
+  int probes_ = 0;
 };
 
 }  // namespace zintrel::testing
