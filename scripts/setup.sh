@@ -25,6 +25,9 @@ packages=(
   desktop-file-utils appstream dpkg-dev file fakeroot librsvg2-bin lintian
   fonts-dejavu-core
   pulseaudio pulseaudio-utils
+  # The KWin bridge: GDBus, fake input (Wayland client, the protocol's XML),
+  # and a headless KWin with XWayland on a private session bus for its tests.
+  libglib2.0-dev libwayland-dev plasma-wayland-protocols kwin-wayland xwayland dbus-daemon
 )
 
 missing=()
