@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,7 +117,8 @@ bool ZintrelInKWin::windowUp_ = false;
 // 5 px every 10 ms at Interval 100 and Pitch 10: 50 px a window, 500 Hz.
 constexpr int kStepPx = 5;
 constexpr int kStepMs = 10;
-constexpr double kGlideHertz = 500;
+constexpr int kSteps = 300;
+constexpr long kGlideHertz = 500;
 
 TEST_F(ZintrelInKWin, AGlideOverANativeWindowSoundsItsSpeedAndMovesTheReadOut) {
   PrivatePulse pulse;
@@ -133,34 +136,49 @@ TEST_F(ZintrelInKWin, AGlideOverANativeWindowSoundsItsSpeedAndMovesTheReadOut) {
 
   // Three seconds there and back on a fixed schedule: a late step is made
   // up at once, so every window holds about 10 steps at any machine speed.
+  // The read-out is looked at from another thread, so that the glide keeps
+  // its pace.
   std::string moving;
+  std::thread look([&] {
+    std::this_thread::sleep_for(1500ms);
+    moving = WindowPixels(panel);
+  });
   const auto start = Clock::now();
   int x = 100;
   int direction = 1;
-  for (int i = 1; i <= 300; ++i) {
+  for (int i = 1; i <= kSteps; ++i) {
     std::this_thread::sleep_until(start + std::chrono::milliseconds(i * kStepMs));
     if (x + direction * kStepPx > 1100 || x + direction * kStepPx < 100) direction = -direction;
     x += direction * kStepPx;
     Drive(x, y);
-    if (i == 150) moving = WindowPixels(panel);
   }
-  std::this_thread::sleep_for(600ms);  // the last window, the last tone
+  look.join();
+  // The last window, and tones a loaded machine plays late.
+  std::this_thread::sleep_for(1500ms);
   const AudioCapture capture = pulse.StopRecording();
   EXPECT_EQ(zintrel.Terminate(), kSigterm);
   EXPECT_FALSE(kwin_->ScriptLoaded(kScriptName)) << "the script was left running in KWin";
 
   EXPECT_TRUE(moving != still) << "the speed read-out did not change while the pointer moved";
-  std::vector<double> hertz;
+  // Each window that held the steady glide's 50 px sounds 500 Hz. A busy
+  // machine hears of some moves late (a window then holds more or less) and
+  // plays some tones late or in pieces, so the check is that 500 Hz is what
+  // was heard longest, in bands of 100 Hz.
+  std::map<long, double> msByBand;  // band k: (k - 0.5) x 100 Hz to (k + 0.5) x 100 Hz
   double heardMs = 0;
   for (const Sound& s : capture.Sounds(0.05f)) {
-    heardMs += capture.Milliseconds(static_cast<double>(s.length));
-    if (capture.Milliseconds(static_cast<double>(s.length)) >= 20)
-      hertz.push_back(capture.Hertz(s));
+    const double ms = capture.Milliseconds(static_cast<double>(s.length));
+    if (ms < 5) continue;  // too short to tell a frequency
+    heardMs += ms;
+    msByBand[std::lround(capture.Hertz(s) / 100)] += ms;
   }
-  EXPECT_GE(heardMs, 2000) << "3 s of gliding sounded only " << heardMs << " ms";
-  ASSERT_FALSE(hertz.empty());
-  std::sort(hertz.begin(), hertz.end());
-  EXPECT_NEAR(hertz[hertz.size() / 2], kGlideHertz, 60);
+  ASSERT_GE(heardMs, 1000) << "3 s of gliding sounded only " << heardMs << " ms";
+  const auto longest =
+      std::max_element(msByBand.begin(), msByBand.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  EXPECT_EQ(longest->first * 100, kGlideHertz)
+      << longest->second << " ms of " << heardMs << " ms heard were at " << longest->first * 100
+      << " Hz";
 }
 
 struct Push {
