@@ -51,6 +51,6 @@ start=$(date +%s.%N)
 phase "moving" xdotool "${path[@]}"
 end=$(date +%s.%N)
 awk -v m="$moves" -v a="$start" -v b="$end" "BEGIN {printf \"  (the moving phase drove %.0f moves a second)\n\", m / (b - a)}"
-kill -TERM "$pid"; wait "$pid" 2>/dev/null
+kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
 '
 "$build/bench/kwin/kwin_bridge_bench" "$build/zintrel" "$seconds"
