@@ -30,6 +30,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/res/icon.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME zintrel.svg)
 
+# The GNOME Shell extension that serves the pointer in a GNOME Wayland
+# session, in the form the target shell loads (platform/gnome/extension).
+install(DIRECTORY ${ZINTREL_GNOME_EXTENSION_DIR}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions)
+
 # Directories made by the install are 0755 whatever the umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -114,8 +114,12 @@ GnomeSource::~GnomeSource() { Stop(); }
 
 std::unique_ptr<GnomeSource> GnomeSource::Open(std::string& problem) {
   auto impl = std::make_unique<Impl>();
-  impl->bus = gnome::ConnectSessionBus(problem);
-  if (impl->bus == nullptr) return nullptr;
+  std::string error;
+  impl->bus = gnome::ConnectSessionBus(error);
+  if (impl->bus == nullptr) {
+    problem = "GNOME Shell cannot be reached: " + error;
+    return nullptr;
+  }
   problem = gnome::EnsureExtension(impl->bus);
   if (!problem.empty()) return nullptr;
   return std::unique_ptr<GnomeSource>(new GnomeSource(std::move(impl)));

@@ -75,14 +75,37 @@ bool RemoteDesktopPointer::Move(double dx, double dy) {
   return true;
 }
 
+void RemoteDesktopPointer::Send(double dx, double dy) {
+  if (!error_.empty() || session_.empty()) return;
+  GDBusMessage* message = g_dbus_message_new_method_call(
+      kMutter, session_.c_str(), kSessionInterface, "NotifyPointerMotionRelative");
+  g_dbus_message_set_body(message, g_variant_new("(dd)", dx, dy));
+  g_dbus_message_set_flags(message, G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED);
+  g_dbus_connection_send_message(bus_, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
+  g_object_unref(message);
+}
+
+bool RemoteDesktopPointer::Flush() {
+  if (!error_.empty() || session_.empty()) return false;
+  // The shell answers in the order it was sent to.
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus_, kMutter, "/org/gnome/Mutter/RemoteDesktop", "org.freedesktop.DBus.Peer", "Ping",
+      nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  if (reply == nullptr) return false;
+  g_variant_unref(reply);
+  return true;
+}
+
 std::chrono::steady_clock::duration RemoteDesktopPointer::Glide(double dx, double dy, int count,
                                                                 std::chrono::microseconds period) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < count; ++i) {
     std::this_thread::sleep_until(start + period * i);
-    Move(dx, dy);
+    Send(dx, dy);
   }
-  return std::chrono::steady_clock::now() - start;
+  const auto took = std::chrono::steady_clock::now() - start;
+  Flush();
+  return took;
 }
 
 }  // namespace zintrel::testing

@@ -22,10 +22,16 @@ class RemoteDesktopPointer {
   // Empty once the session runs; otherwise why it does not.
   const std::string& error() const { return error_; }
 
-  // One relative motion, as a mouse would send it.
+  // One relative motion, as a mouse would send it; returns once the shell
+  // has taken it.
   bool Move(double dx, double dy);
-  // `count` moves of (dx, dy), one every `period` on a fixed schedule (a late
-  // move does not shift the later ones). Returns how long it took.
+  // The same without waiting: moves sent so are taken in order.
+  void Send(double dx, double dy);
+  // Returns once the shell has taken every move sent before.
+  bool Flush();
+  // `count` moves of (dx, dy) sent one every `period` on a fixed schedule (a
+  // late move does not shift the later ones); returns once the shell has
+  // taken them all, with how long the sending took.
   std::chrono::steady_clock::duration Glide(double dx, double dy, int count,
                                             std::chrono::microseconds period);
 

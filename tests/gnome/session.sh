@@ -4,6 +4,7 @@
 # $WAYLAND_DISPLAY and $DISPLAY (the shell's XWayland). stop_shell at exit.
 #
 #   ZINTREL_BUILD_DIR  the build tree (its share/ holds the extension)
+#   ZINTREL_SHELL_X11  1: with XWayland for X11 clients, its display in $DISPLAY
 
 gnome_uuid=zintrel-pointer@example.org
 
@@ -53,14 +54,36 @@ start_shell() {
   export XDG_DATA_DIRS=$ZINTREL_BUILD_DIR/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}
   export GSETTINGS_BACKEND=memory
   start_system_bus || return 1
-  local socket=wayland-zintrel-$$
+  local socket=wayland-zintrel-$$ x11=(--no-x11)
+  [ "${ZINTREL_SHELL_X11:-0}" = 1 ] && x11=()
   env -u DISPLAY -u WAYLAND_DISPLAY XDG_SESSION_TYPE=wayland \
-    gnome-shell --headless --wayland --wayland-display="$socket" --no-x11 \
+    gnome-shell --headless --wayland --wayland-display="$socket" "${x11[@]}" \
     --virtual-monitor 1280x720 >"$session_dir/shell.log" 2>&1 &
   shell_pid=$!
+  export ZINTREL_SHELL_PID=$shell_pid
   wait_bus_name org.gnome.Shell 400 || { cat "$session_dir/shell.log" >&2; return 1; }
   wait_bus_name org.gnome.Mutter.RemoteDesktop 200 || return 1
   export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+  unset DISPLAY
+  if [ "${ZINTREL_SHELL_X11:-0}" = 1 ]; then
+    # The shell holds the lock file of the X display it serves.
+    local lock i auth
+    for i in $(seq 200); do
+      for lock in /tmp/.X*-lock; do
+        [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$shell_pid" ] || continue
+        lock=${lock#/tmp/.X}
+        export DISPLAY=:${lock%-lock}
+        # and lets in the clients that show its authority file
+        for auth in "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*; do
+          [ -f "$auth" ] && export XAUTHORITY=$auth
+        done
+        return 0
+      done
+      sleep 0.05
+    done
+    echo "session: the shell serves no X display" >&2
+    return 1
+  fi
 }
 
 stop_shell() {

@@ -13,6 +13,9 @@ expected_files() {
     share/icons/hicolor/scalable/apps/zintrel.svg \
     share/doc/zintrel/changelog.Debian.gz \
     share/doc/zintrel/copyright \
+    share/gnome-shell/extensions/zintrel-pointer@example.org/bridge.js \
+    share/gnome-shell/extensions/zintrel-pointer@example.org/extension.js \
+    share/gnome-shell/extensions/zintrel-pointer@example.org/metadata.json \
     share/lintian/overrides/zintrel \
     share/man/man1/zintrel.1.gz \
     share/metainfo/org.example.zintrel.metainfo.xml \

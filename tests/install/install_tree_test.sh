@@ -66,6 +66,26 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no rel
 grep -o 'https\?://[^<"]*' "$metainfo" | grep -v '^https://zintrel\.example\.org/' &&
   fail "metainfo links outside https://zintrel.example.org/"
 
+echo "--- the GNOME Shell extension: the form the shell here loads"
+ext=$prefix/share/gnome-shell/extensions/zintrel-pointer@example.org
+grep -q '"uuid": "zintrel-pointer@example.org"' "$ext/metadata.json" ||
+  fail "extension metadata names another uuid"
+# 43 and 44 load only the legacy form (init() in extension.js), 45 and later
+# only the ES-module form (export default).
+if command -v gnome-shell >/dev/null; then
+  major=$(gnome-shell --version | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
+  grep -q "\"$major\"" "$ext/metadata.json" ||
+    fail "installed extension does not list GNOME Shell $major"
+  if [ "$major" -ge 45 ]; then want='^export default class'; else want='^function init()'; fi
+  grep -q "$want" "$ext/extension.js" || fail "installed extension is not the form for $major"
+fi
+for form in legacy:43:'^function init()' module:45:'^export default class'; do
+  IFS=: read -r name version want <<<"$form"
+  dir=$build/gnome-extension/$name/zintrel-pointer@example.org
+  grep -q "\"$version\"" "$dir/metadata.json" || fail "$name form does not list $version"
+  grep -q "$want" "$dir/extension.js" || fail "$name form's extension.js"
+done
+
 echo "--- the man page"
 man1=$prefix/share/man/man1/zintrel.1.gz
 warnings=$(zcat "$man1" | groff -man -Tutf8 -ww -z 2>&1)
