@@ -80,9 +80,9 @@ if command -v gnome-shell >/dev/null; then
   grep -q "$want" "$ext/extension.js" || fail "installed extension is not the form for $major"
 fi
 for form in legacy:43:'^function init()' module:45:'^export default class'; do
-  IFS=: read -r name version want <<<"$form"
+  IFS=: read -r name shell_version want <<<"$form"
   dir=$build/gnome-extension/$name/zintrel-pointer@example.org
-  grep -q "\"$version\"" "$dir/metadata.json" || fail "$name form does not list $version"
+  grep -q "\"$shell_version\"" "$dir/metadata.json" || fail "$name form does not list $shell_version"
   grep -q "$want" "$dir/extension.js" || fail "$name form's extension.js"
 done
 
