@@ -8,7 +8,8 @@ namespace zintrel {
 std::optional<std::string> SessionNotice(const platform::SourceChoice& choice) {
   using platform::Session;
   if (choice.session == Session::kX11) return std::nullopt;
-  // A bridge that serves in part (follows the pointer, cannot move it).
+  // A bridge that serves with a shortcoming (KWin did not grant the moves
+  // that wrap the cursor) says so as it is.
   if (choice.source != nullptr) {
     if (choice.problem.empty()) return std::nullopt;
     return "zintrel: " + choice.problem;

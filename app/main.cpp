@@ -38,12 +38,15 @@ int main(int argc, char** argv) {
   // The pointer source first: a bridge that cannot serve is told of before
   // anything else.
   auto session = AdaptToSession();
-  // Told once more over the panel when the desktop's bridge cannot serve.
+  // What the panel shows once about it, worked out while the choice still
+  // holds its source.
   const std::string sessionNote =
       session.problem.empty() ? std::string() : SessionNotice(session).value_or("");
 
   std::string error;
-  auto realPlatform = platform::RealPlatform::Create(nullptr, error, std::move(session.source));
+  // The platform follows the pointer through the session's bridge, if there
+  // is one, and owns it from here on (it ends with the platform).
+  auto realPlatform = platform::RealPlatform::Create(nullptr, std::move(session.source), error);
   if (!realPlatform) {
     std::fprintf(stderr, "zintrel: %s\n", error.c_str());
     return 1;
@@ -58,7 +61,7 @@ int main(int argc, char** argv) {
     std::fflush(nullptr);
     std::_Exit(SignalStatus());
   });
-  app->SetSessionNote(sessionNote);
+  if (!sessionNote.empty()) app->SetSessionNote(sessionNote);
   wxApp::SetInstance(app);
   // The toolkit is given none of the command line. It would take its own
   // options out of it (--display would put the panel on another display

@@ -14,10 +14,13 @@ class RealPlatform final : public Platform {
   // Connects to the X display (nullptr: $DISPLAY) and opens the audio
   // device. Returns nullptr with a one-line reason when there is no usable
   // X display; a missing audio device is not an error (tones become silence).
-  // The pointer is `source` (a desktop's bridge) when given, else the X
-  // display's.
-  static std::unique_ptr<RealPlatform> Create(const char* display, std::string& error,
-                                              std::unique_ptr<PointerSource> source = nullptr);
+  static std::unique_ptr<RealPlatform> Create(const char* display, std::string& error);
+  // The same, with the pointer followed through a desktop's bridge (a
+  // compositor's pointer in a Wayland session) instead of the X server's;
+  // nullptr `bridge`: the X server's pointer.
+  static std::unique_ptr<RealPlatform> Create(const char* display,
+                                              std::unique_ptr<PointerSource> bridge,
+                                              std::string& error);
   ~RealPlatform() override;
 
   bool GetCursorPos(Point& out) override;

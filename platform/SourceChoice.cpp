@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/gnome/GnomeSource.h"
+#include "platform/kwin/KWinSource.h"
 
 namespace zintrel::platform {
 namespace {
@@ -39,7 +40,7 @@ SourceChoice ChoosePointerSource(Session session) {
       choice.source = GnomeSource::Open(choice.problem);
       break;
     case Session::kKde:
-      // KWin bridge: add `choice.source = MakeKWinSource(choice.problem);` here.
+      choice.source = MakeKWinSource(choice.problem);
       break;
     case Session::kX11:
     case Session::kOtherWayland:

@@ -25,16 +25,15 @@ struct SourceChoice {
   // The desktop's bridge; nullptr: the X server's pointer (through XWayland
   // in a Wayland session).
   std::unique_ptr<PointerSource> source;
-  // Why the bridge for this session cannot be used (or serves only in part,
-  // with `source` set), and what the user can do about it. Empty when it
-  // serves in full, or when the session has none.
+  // Why the bridge for this session cannot be used, and what the user can
+  // do about it. Empty when the session has none, or when it is used in
+  // full; a bridge used with a shortcoming (it follows the pointer but
+  // cannot wrap it) says so here too.
   std::string problem;
 };
 
 // Picks the pointer source for `session`, once, at start. A bridge that
 // cannot serve leaves Zintrel on the X server's pointer with `problem` set.
-// Each bridge is one call below: GnomeSource::Open for GNOME Shell,
-// MakeKWinSource (platform/kwin/KWinSource.h) for KWin.
 SourceChoice ChoosePointerSource(Session session);
 
 }  // namespace zintrel::platform

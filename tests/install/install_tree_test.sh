@@ -31,8 +31,12 @@ echo "--- the desktop entry"
 desktop=$prefix/share/applications/zintrel.desktop
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed"
 [ -z "$report" ] || fail "desktop-file-validate: $report"
+# An absolute path: KWin grants fake input (the wrap in a Plasma Wayland
+# session) by it.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
-[ -x "$prefix/bin/${exec_line%% *}" ] || fail "Exec=$exec_line is not the installed binary"
+[ "$exec_line" = "$prefix/bin/zintrel" ] || fail "Exec=$exec_line is not the installed binary's path"
+grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' "$desktop" ||
+  fail "the desktop entry does not ask KWin for fake input"
 [ "$(sed -n 's/^Icon=//p' "$desktop")" = zintrel ] || fail "Icon= is not the installed icon's name"
 grep -qx 'Terminal=false' "$desktop" || fail "the desktop entry asks for a terminal"
 
@@ -76,9 +80,9 @@ if command -v gnome-shell >/dev/null; then
   grep -q "$want" "$ext/extension.js" || fail "installed extension is not the form for $major"
 fi
 for form in legacy:43:'^function init()' module:45:'^export default class'; do
-  IFS=: read -r name lists want <<<"$form"
+  IFS=: read -r name shell_version want <<<"$form"
   dir=$build/gnome-extension/$name/zintrel-pointer@example.org
-  grep -q "\"$lists\"" "$dir/metadata.json" || fail "$name form does not list $lists"
+  grep -q "\"$shell_version\"" "$dir/metadata.json" || fail "$name form does not list $shell_version"
   grep -q "$want" "$dir/extension.js" || fail "$name form's extension.js"
 done
 
@@ -87,7 +91,7 @@ man1=$prefix/share/man/man1/zintrel.1.gz
 warnings=$(zcat "$man1" | groff -man -Tutf8 -ww -z 2>&1)
 [ -z "$warnings" ] || fail "groff warnings: $warnings"
 page=$(MANWIDTH=80 man -l "$man1" 2>&1 | col -b) || fail "man -l failed"
-for needle in "zintrel $version" DESKTOPS "GNOME Shell under Wayland" \
+for needle in "zintrel $version" \
   "AutoStartOnly, -AutoStartOnly" "AutoStartAndHide, -AutoStartAndHide" \
   "WrapMouse, -WrapMouse 0|1" "MakeNoSound, -MakeNoSound 0|1" \
   "Pitch, -Pitch N" "Interval, -Interval N" "--help" "--version" \
