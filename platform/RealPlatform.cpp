@@ -48,6 +48,8 @@ struct RealPlatform::Impl {
   // Declared after the desktop and before the pipeline: ends before both
   // (the pipeline's destructor stops it first).
   std::unique_ptr<X11PointerSource> source;
+  // A desktop's bridge, when the pointer is followed through one instead.
+  std::unique_ptr<PointerSource> bridge;
   PointerPipeline pipeline{ClockReading};
   ToneService tones;
   std::mutex workersMutex;
@@ -83,13 +85,24 @@ RealPlatform::~RealPlatform() {
 }
 
 std::unique_ptr<RealPlatform> RealPlatform::Create(const char* display, std::string& error) {
+  return Create(display, nullptr, error);
+}
+
+std::unique_ptr<RealPlatform> RealPlatform::Create(const char* display,
+                                                   std::unique_ptr<PointerSource> bridge,
+                                                   std::string& error) {
   auto desktop = XcbDesktop::Connect(display, error);
   if (!desktop) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->desktop = std::move(desktop);
-  impl->source = std::make_unique<X11PointerSource>(*impl->desktop, display);
-  // Without XInput 2 the pipeline polls: every read asks the server.
-  impl->pipeline.Start(*impl->source);
+  if (bridge) {
+    impl->bridge = std::move(bridge);
+    impl->pipeline.Start(*impl->bridge);
+  } else {
+    impl->source = std::make_unique<X11PointerSource>(*impl->desktop, display);
+    // Without XInput 2 the pipeline polls: every read asks the server.
+    impl->pipeline.Start(*impl->source);
+  }
   return std::unique_ptr<RealPlatform>(new RealPlatform(std::move(impl)));
 }
 
@@ -171,7 +184,11 @@ void RealPlatform::WaitForSignal(const std::atomic<std::uint32_t>& signal, std::
 
 void RealPlatform::WakeWaiters() { impl_->pipeline.WakeWaiters(); }
 
-std::uint64_t RealPlatform::LayoutSerial() { return impl_->desktop->LayoutSerial(); }
+std::uint64_t RealPlatform::LayoutSerial() {
+  // A bridge tells of layout changes through the pipeline; the X server's
+  // come from RandR.
+  return impl_->bridge ? impl_->pipeline.LayoutSerial() : impl_->desktop->LayoutSerial();
+}
 
 std::optional<std::uint64_t> RealPlatform::PointerTravel(std::uint32_t through, TravelRead how) {
   if (how == TravelRead::kPeek) return impl_->pipeline.Peek(through);
