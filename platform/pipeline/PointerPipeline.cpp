@@ -172,7 +172,7 @@ ScreenSize PointerPipeline::PrimarySize() {
 }
 
 std::optional<std::uint64_t> PointerPipeline::Total(std::uint32_t through, bool confirm) {
-  if (confirm && source_ != nullptr) {
+  if (confirm && source_ != nullptr && !source_->SeesEveryMove()) {
     std::uint64_t feeds = 0;
     bool ask = false;
     {
