@@ -25,7 +25,10 @@ void TravelSamplerThread(WorkerTicket ticket) {
 
   std::optional<std::int32_t> interval = ReadSlider(g_pIntervalSlider);
   if (!interval) return;
-  TravelWindow window;
+  // Each window end reads the pointer, so that another program's warp is
+  // heard in its window; the first motion wakes the sampler to get the sound
+  // path ready.
+  TravelWindow window(TravelWindow::Summed{true, true});
   window.Begin(platform.Clock(), WindowLength(*interval));
 
   for (;;) {
@@ -39,7 +42,7 @@ void TravelSamplerThread(WorkerTicket ticket) {
       const std::uint32_t now = platform.Clock();
       PublishTravel(AsTravel(window.Next(now, WindowLength(*interval))));
     }
-    if (window.travel() != 0) platform.ExpectTone();  // a tone is due at the window's end
+    if (window.moved()) platform.ExpectTone();  // a tone is due at the window's end
   }
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zintrel::platform {
@@ -80,7 +81,8 @@ class Platform {
   virtual WaitMark Mark() = 0;
   // Returns once the pointer may have moved or the screen layout changed
   // since `since` (Zintrel's own SetCursorPos included), WakeWaiters was
-  // called since, `ms` milliseconds have passed (kWaitForever: no limit), or
+  // called since, the clock reads `ms` more than at the call (kWaitForever:
+  // no limit), or
   // the process is ending. A platform that cannot tell when the pointer moves
   // sleeps one millisecond instead, and its marks always differ, so that its
   // callers poll.
@@ -93,6 +95,30 @@ class Platform {
   // Grows whenever the primary monitor's origin changes: positions read
   // before and after such a change are not comparable.
   virtual std::uint64_t LayoutSerial() = 0;
+
+  // --- Travel summed from the pointer's own stream ---
+  enum class TravelRead {
+    kPeek,     // look only: `through` stays open to later moves
+    kClose,    // moves fed later count after `through`
+    kConfirm,  // read the pointer first, so that a move no event told of (another
+               // program's warp) counts by `through`; then close it
+  };
+  // The pointer's travel in whole pixels since the platform started following
+  // it, up to the end of clock reading `through`, as a reader polling every
+  // millisecond would find it: the pointer's place at each reading, the
+  // StepLength between consecutive different places; the step across a
+  // layout change adds nothing. Callers take differences. std::nullopt when
+  // the platform does not follow the pointer by its events: the caller then
+  // polls GetCursorPos itself.
+  virtual std::optional<std::uint64_t> PointerTravel(std::uint32_t through, TravelRead how) {
+    (void)through;
+    (void)how;
+    return std::nullopt;
+  }
+  // Returns once WakeWaiters was called since `since`, the process is
+  // ending, the platform stopped following the pointer, or the clock reads
+  // `ms` more than now. Motion does not end it.
+  virtual void WaitForWake(const WaitMark& since, std::uint32_t ms) { WaitForPointer(since, ms); }
 
   // Opens `url` in the desktop's default browser. False when nothing could
   // be launched.

@@ -74,6 +74,11 @@ class PointerSource {
   virtual bool Warp(Point target, Point& landed) = 0;
   // The primary monitor's size, read afresh. {0, 0} when unknown.
   virtual ScreenSize PrimarySize() = 0;
+  // True when the source tells of every move, warps by other programs
+  // included (a compositor's own cursor tracking); false when some moves
+  // raise no event (X11 raw motion, Windows Raw Input), and the pipeline
+  // then reads the pointer at each measuring window's end to catch them.
+  virtual bool SeesEveryMove() const { return false; }
 };
 
 }  // namespace zintrel::platform

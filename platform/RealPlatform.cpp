@@ -190,6 +190,15 @@ std::uint64_t RealPlatform::LayoutSerial() {
   return impl_->bridge ? impl_->pipeline.LayoutSerial() : impl_->desktop->LayoutSerial();
 }
 
+std::optional<std::uint64_t> RealPlatform::PointerTravel(std::uint32_t through, TravelRead how) {
+  if (how == TravelRead::kPeek) return impl_->pipeline.Peek(through);
+  return impl_->pipeline.Total(through, how == TravelRead::kConfirm);
+}
+
+void RealPlatform::WaitForWake(const WaitMark& since, std::uint32_t ms) {
+  impl_->pipeline.WaitForWake(since, ms);
+}
+
 bool RealPlatform::WatchesPointerEvents() const { return impl_->pipeline.Live(); }
 
 }  // namespace zintrel::platform

@@ -39,6 +39,8 @@ class RealPlatform final : public Platform {
   void WaitForSignal(const std::atomic<std::uint32_t>& signal, std::uint32_t seen) override;
   void WakeWaiters() override;
   std::uint64_t LayoutSerial() override;
+  std::optional<std::uint64_t> PointerTravel(std::uint32_t through, TravelRead how) override;
+  void WaitForWake(const WaitMark& since, std::uint32_t ms) override;
 
   // Whether the pointer is followed by its events (false: it is polled).
   bool WatchesPointerEvents() const;

@@ -25,6 +25,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file fakeroot librsvg2-bin lintian
   fonts-dejavu-core
   pulseaudio pulseaudio-utils
+  xbanish
   gnome-shell gjs dbus-daemon xwayland libglib2.0-bin
   # The KWin bridge: GDBus, fake input (Wayland client, the protocol's XML),
   # and a headless KWin with XWayland on a private session bus for its tests.

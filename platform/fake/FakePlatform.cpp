@@ -3,11 +3,94 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/pipeline/PointerPipeline.h"
+
 namespace zintrel::platform {
+
+// The fake cursor as a pointer source: the fake feeds the pipeline itself
+// (at each scripted move), so this only answers reads.
+class FakePlatform::Source final : public PointerSource {
+ public:
+  explicit Source(FakePlatform& fake) : fake_(fake) {}
+  bool Start(PointerFeed& feed) override {
+    feed.Position(fake_.Cursor());
+    return true;
+  }
+  void Stop() override {}
+  bool Query(Point& out) override { return fake_.GetCursorPos(out); }
+  bool Warp(Point target, Point& landed) override {
+    landed = target;
+    return fake_.SetCursorPos(target.x, target.y);
+  }
+  ScreenSize PrimarySize() override { return fake_.GetPrimaryScreenSize(); }
+
+ private:
+  FakePlatform& fake_;
+};
 
 FakePlatform::FakePlatform() = default;
 
-FakePlatform::~FakePlatform() { JoinWorkers(); }
+FakePlatform::~FakePlatform() {
+  JoinWorkers();
+  pipeline_.reset();
+}
+
+void FakePlatform::RestartPipeline() {
+  std::unique_ptr<PointerPipeline> old;
+  bool events = false;
+  {
+    std::lock_guard lock(mutex_);
+    old = std::move(pipeline_);
+    events = waitMode_ == WaitMode::kEvents;
+    if (!source_) source_ = std::make_unique<Source>(*this);
+  }
+  old.reset();
+  if (!events) return;
+  auto fresh = std::make_unique<PointerPipeline>([this] { return clockNow_.load(); });
+  fresh->Start(*source_);
+  std::lock_guard lock(mutex_);
+  pipeline_ = std::move(fresh);
+}
+
+void FakePlatform::FeedLocked(bool layoutChange) {
+  if (!pipeline_) return;
+  if (layoutChange) {
+    pipeline_->LayoutChanged(cursor_);
+  } else {
+    pipeline_->Position(cursor_);
+  }
+}
+
+std::optional<std::uint64_t> FakePlatform::PointerTravel(std::uint32_t through, TravelRead how) {
+  PointerPipeline* pipeline = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    if (cursorSource_ || !cursorReadable_) return std::nullopt;
+    pipeline = pipeline_.get();
+  }
+  if (pipeline == nullptr) return std::nullopt;
+  if (how == TravelRead::kPeek) return pipeline->Peek(through);
+  return pipeline->Total(through, how == TravelRead::kConfirm);
+}
+
+void FakePlatform::WaitForWake(const WaitMark& since, std::uint32_t ms) {
+  WaitMode mode;
+  {
+    std::lock_guard lock(mutex_);
+    mode = waitMode_;
+  }
+  if (mode == WaitMode::kPoll) {
+    Sleep(1);
+  } else {
+    for (std::uint32_t waited = 0; waited < ms; ++waited) {
+      WaitTick();
+      std::lock_guard lock(mutex_);
+      if (wakes_ != since.wakes || ending_.load()) break;
+    }
+  }
+  std::lock_guard lock(mutex_);
+  ++waitReturns_;
+}
 
 // --- Platform ---
 
@@ -37,6 +120,7 @@ bool FakePlatform::SetCursorPos(std::int32_t x, std::int32_t y) {
   cursorSets_.push_back(cursor_);
   cursorSetTimes_.push_back(ClockLocked());
   ++pointerSerial_;
+  FeedLocked(false);
   return true;
 }
 
@@ -205,8 +289,11 @@ std::uint64_t FakePlatform::LayoutSerial() {
 }
 
 void FakePlatform::SetWaitMode(WaitMode mode) {
-  std::lock_guard lock(mutex_);
-  waitMode_ = mode;
+  {
+    std::lock_guard lock(mutex_);
+    waitMode_ = mode;
+  }
+  RestartPipeline();
 }
 
 int FakePlatform::WaitReturns() const {
@@ -221,10 +308,15 @@ std::uint32_t FakePlatform::ClockLocked() const {
 }
 
 void FakePlatform::SetClock(std::uint32_t now) {
-  std::lock_guard lock(mutex_);
-  start_ = now;
-  ticks_ = 0;
-  events_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    start_ = now;
+    ticks_ = 0;
+    clockNow_.store(ClockLocked());
+    events_.clear();
+  }
+  // Clock readings before and after are not comparable.
+  RestartPipeline();
 }
 
 void FakePlatform::Schedule(std::uint32_t time, Event event) {
@@ -252,13 +344,16 @@ void FakePlatform::Advance(std::uint32_t ms) {
       auto first = events_.begin();
       if (first == events_.end() || first->first > target) {
         ticks_ = std::max(ticks_, target);
+        clockNow_.store(ClockLocked());
         return;
       }
       ticks_ = std::max(ticks_, first->first);
+      clockNow_.store(ClockLocked());
       if (first->second.cursorMove) {
         cursor_ = *first->second.cursorMove;
         ++pointerSerial_;
         if (first->second.layoutChange) ++layoutSerial_;
+        FeedLocked(first->second.layoutChange);
       } else {
         action = std::move(first->second.action);
       }
@@ -285,6 +380,7 @@ void FakePlatform::PlaceCursor(Point p) {
   std::lock_guard lock(mutex_);
   cursor_ = p;
   ++pointerSerial_;
+  FeedLocked(false);
 }
 
 void FakePlatform::ChangeLayoutAt(std::uint32_t time, Point cursor) {

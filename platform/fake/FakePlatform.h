@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@
 #include "platform/Platform.h"
 
 namespace zintrel::platform {
+
+class PointerPipeline;
 
 class FakePlatform final : public Platform {
  public:
@@ -39,7 +42,9 @@ class FakePlatform final : public Platform {
   };
   enum class WaitMode {
     kPoll,    // every wait is a 1 ms sleep and marks always differ: the engine polls
-    kEvents,  // waits advance the clock until what they wait for happens
+    kEvents,  // waits advance the clock until what they wait for happens, and
+              // the travel is summed by a pointer pipeline fed with every
+              // move (Platform::PointerTravel)
   };
   enum class ThreadMode {
     kRecord,  // StartThread only keeps the work; RunRecordedThreads runs it
@@ -67,12 +72,16 @@ class FakePlatform final : public Platform {
   void WaitForSignal(const std::atomic<std::uint32_t>& signal, std::uint32_t seen) override;
   void WakeWaiters() override;
   std::uint64_t LayoutSerial() override;
+  std::optional<std::uint64_t> PointerTravel(std::uint32_t through, TravelRead how) override;
+  void WaitForWake(const WaitMark& since, std::uint32_t ms) override;
 
   // --- Waiting ---
   // kPoll (the default) or kEvents. In kEvents a scheduled cursor move, a
   // SetCursorPos, a screen or layout change ends a WaitForPointer after the
   // millisecond in which it happened; a WaitForPointer advances the clock
-  // one millisecond at a time, at least one.
+  // one millisecond at a time, at least one. The travel is summed in
+  // kEvents except while a cursor source is set or reads fail (the engine
+  // then polls).
   void SetWaitMode(WaitMode mode);
   // How many times WaitForPointer and WaitForSignal have returned.
   int WaitReturns() const;
@@ -145,6 +154,10 @@ class FakePlatform final : public Platform {
   void WaitTick();
   bool PointerChangedSince(const WaitMark& since) const;
   std::uint32_t ClockLocked() const;
+  // A fresh pipeline in kEvents (none in kPoll), fed the cursor's place.
+  void RestartPipeline();
+  // Tells the pipeline the cursor's new place (kEvents only).
+  void FeedLocked(bool layoutChange);
   void Schedule(std::uint32_t time, Event event);
 
   mutable std::mutex mutex_;
@@ -161,6 +174,11 @@ class FakePlatform final : public Platform {
   std::uint64_t wakes_ = 0;
   std::uint64_t layoutSerial_ = 0;
   int waitReturns_ = 0;
+  // The clock for the pipeline, which must not take mutex_.
+  std::atomic<std::uint32_t> clockNow_{0};
+  class Source;
+  std::unique_ptr<Source> source_;
+  std::unique_ptr<PointerPipeline> pipeline_;
 
   Point cursor_;
   bool cursorReadable_ = true;

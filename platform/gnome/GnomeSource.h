@@ -25,6 +25,8 @@ class GnomeSource final : public PointerSource {
   bool Query(Point& out) override;
   bool Warp(Point target, Point& landed) override;
   ScreenSize PrimarySize() override;
+  // The shell's cursor tracker tells of every move, anyone's warps included.
+  bool SeesEveryMove() const override { return true; }
 
   struct Impl;
 

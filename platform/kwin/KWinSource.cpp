@@ -66,6 +66,9 @@ class KWinSource final : public PointerSource, private ScriptBridge::Listener {
     return true;
   }
 
+  // The script reports every move, warps by anyone included.
+  bool SeesEveryMove() const override { return true; }
+
   bool Warp(Point target, Point& landed) override {
     if (!fakeInput_) return false;
     KWinGlobal goal;

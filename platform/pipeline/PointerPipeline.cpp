@@ -172,7 +172,7 @@ ScreenSize PointerPipeline::PrimarySize() {
 }
 
 std::optional<std::uint64_t> PointerPipeline::Total(std::uint32_t through, bool confirm) {
-  if (confirm && source_ != nullptr) {
+  if (confirm && source_ != nullptr && !source_->SeesEveryMove()) {
     std::uint64_t feeds = 0;
     bool ask = false;
     {
@@ -224,7 +224,8 @@ void PointerPipeline::WaitForPointer(const WaitMark& since, std::uint32_t ms) {
   if (!live_) {
     const bool ending = ending_;
     lock.unlock();
-    if (!ending) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint32_t>(ms, 1)));
+    if (!ending)
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint32_t>(ms, 1)));
     return;
   }
   const auto done = [&] {
@@ -232,20 +233,22 @@ void PointerPipeline::WaitForPointer(const WaitMark& since, std::uint32_t ms) {
   };
   if (ms == kWaitForever) {
     pointerChanged_.wait(lock, done);
-  } else {
-    pointerChanged_.wait_for(lock, std::chrono::milliseconds(ms), done);
+    return;
+  }
+  // Counted in clock readings, so that the wait ends at the reading the
+  // caller wants and not a fraction of a millisecond before it.
+  const std::uint32_t until = clock_() + ms;
+  while (!done() && After(until, clock_())) {
+    pointerChanged_.wait_for(lock, std::chrono::milliseconds(until - clock_()), done);
   }
 }
 
 void PointerPipeline::WaitForWake(const WaitMark& since, std::uint32_t ms) {
-  // Counted in clock readings, so that the wait ends at the reading the
-  // caller wants and not a fraction of a millisecond before it.
   const std::uint32_t until = clock_() + ms;
   std::unique_lock lock(mutex_);
   const auto done = [&] { return wakes_ != since.wakes || ending_ || !live_; };
   while (!done() && After(until, clock_())) {
-    const std::uint32_t left = until - clock_();
-    woken_.wait_for(lock, std::chrono::milliseconds(left), done);
+    woken_.wait_for(lock, std::chrono::milliseconds(until - clock_()), done);
   }
 }
 

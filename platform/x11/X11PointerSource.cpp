@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -77,7 +78,11 @@ struct X11PointerSource::Impl {
   std::thread thread;
   // Grows after every Query and Warp: a read of the thread's sent before
   // one of them finished may be older than what it told, and is dropped.
+  // The thread holds `reporting` from its test of the barrier to the end
+  // of its report, so no report of an older read lands after a Query or
+  // Warp has returned.
   std::atomic<std::uint64_t> barrier{0};
+  std::mutex reporting;
   std::uint64_t layoutSeen = 0;  // the desktop's layout count at the last report
 
   Impl(XcbDesktop& d, const char* name) : desktop(d) {
@@ -154,16 +159,21 @@ struct X11PointerSource::Impl {
 
   // Tells the feed where the pointer is on the root, in Zintrel's
   // coordinates; a changed primary origin makes it a layout change.
-  void Report(Point onRoot) {
+  // False when a Query or Warp finished since the read was sent: the read
+  // is dropped.
+  bool Report(Point onRoot, std::uint64_t sentAt) {
     const Point origin = desktop.Origin();
     const std::uint64_t layout = desktop.LayoutSerial();
     const Point p{onRoot.x - origin.x, onRoot.y - origin.y};
+    const std::lock_guard lock(reporting);
+    if (barrier.load() != sentAt) return false;
     if (layout != layoutSeen) {
       layoutSeen = layout;
       feed->LayoutChanged(p);
     } else {
       feed->Position(p);
     }
+    return true;
   }
 
   void Run() {
@@ -174,7 +184,8 @@ struct X11PointerSource::Impl {
     std::uint64_t sentAt = 0;              // the barrier when it was sent
     bool moved = false;                    // motion since the read was sent
     bool again = false;                    // the last read was dropped: read again
-    bool moving = false;                   // paced: motion in the last millisecond
+    bool moving = false;                   // motion in the last millisecond
+    bool paced = false;                    // woken by the 1 ms pace, not by an event
     auto safetyDue = std::chrono::steady_clock::now() + kSafetyReadPeriod;
     timespec tick{};
     clock_gettime(CLOCK_MONOTONIC, &tick);
@@ -200,18 +211,17 @@ struct X11PointerSource::Impl {
           inFlight.reset();
           std::free(error);
           Reply<xcb_query_pointer_reply_t> pointer(static_cast<xcb_query_pointer_reply_t*>(reply));
-          if (pointer && barrier.load() == sentAt) {
-            Report({pointer->root_x, pointer->root_y});
-          } else {
-            again = true;
-          }
+          again = !pointer || !Report({pointer->root_x, pointer->root_y}, sentAt);
         }
       }
       moved = moved || motion || layout;
       moving = motion || layout;
       const auto now = std::chrono::steady_clock::now();
       if (!inFlight && (moved || again || now >= safetyDue)) {
-        if (moved) feed->Moved();
+        // The first motion after a still spell makes the known place stale
+        // (readers ask the server until the answer comes); while the
+        // pointer moves, the place read a millisecond ago stands.
+        if (moved && !paced) feed->Moved();
         again = false;
         sentAt = barrier.load();
         inFlight = xcb_query_pointer(conn, root).sequence;
@@ -219,7 +229,8 @@ struct X11PointerSource::Impl {
         moved = false;
         safetyDue = now + kSafetyReadPeriod;
       }
-      if (inFlight || moving) {
+      paced = inFlight.has_value() || moving;
+      if (paced) {
         // A read is on its way or the pointer is moving: come back in a
         // millisecond for all of it at once.
         tick = Later(tick, kPace);
@@ -273,12 +284,14 @@ void X11PointerSource::Stop() { impl_->Close(); }
 
 bool X11PointerSource::Query(Point& out) {
   const bool read = impl_->desktop.GetCursorPos(out);
+  const std::lock_guard lock(impl_->reporting);
   impl_->barrier.fetch_add(1);
   return read;
 }
 
 bool X11PointerSource::Warp(Point target, Point& landed) {
   const bool moved = impl_->desktop.Warp(target, landed);
+  const std::lock_guard lock(impl_->reporting);
   impl_->barrier.fetch_add(1);
   return moved;
 }

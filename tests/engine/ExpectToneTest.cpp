@@ -14,10 +14,14 @@
 namespace zintrel::testing {
 namespace {
 
-class ExpectToneTest : public EngineTest {};
+// Both ways of measuring: polling every millisecond, and sleeping to the
+// window's end on the travel the platform sums.
+class ExpectToneTest : public EngineTest,
+                       public ::testing::WithParamInterface<platform::FakePlatform::WaitMode> {};
 
-TEST_F(ExpectToneTest, TheSamplerAnnouncesATonesAsSoonAsTheCursorMoves) {
+TEST_P(ExpectToneTest, TheSamplerAnnouncesATonesAsSoonAsTheCursorMoves) {
   const std::uint32_t s = 1000;
+  fake_.SetWaitMode(GetParam());
   StartClockAt(s);
   fake_.PlaceCursor({100, 100});
   // Interval 80: windows end at s + 81, s + 162, s + 243. The cursor rests
@@ -34,6 +38,10 @@ TEST_F(ExpectToneTest, TheSamplerAnnouncesATonesAsSoonAsTheCursorMoves) {
   EXPECT_LE(calls.front(), s + 102) << "announced late";
   EXPECT_LE(calls.back(), s + 162) << "announced after the moving window ended";
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ExpectToneTest,
+                         ::testing::Values(platform::FakePlatform::WaitMode::kPoll,
+                                           platform::FakePlatform::WaitMode::kEvents));
 
 }  // namespace
 }  // namespace zintrel::testing

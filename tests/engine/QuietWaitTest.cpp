@@ -1,4 +1,5 @@
-// The engine that sleeps while the pointer is still must do exactly what the
+// The engine that sleeps to its window ends and takes the travel the
+// platform summed from the pointer's own moves must do exactly what the
 // engine that polls every millisecond does. Each scripted path is played
 // through both (the fake platform in its polling and its event mode) and
 // everything a user can see or hear is compared: the wraps, the window
@@ -79,6 +80,7 @@ struct Outcome {
   std::vector<TimedText> texts;
   std::vector<FakePlatform::Tone> tones;
   int samplerReads = 0;  // what the sampler cost
+  int samplerWakes = 0;
 };
 
 // A fake desktop with the engine's state reset, installed for one worker.
@@ -157,6 +159,7 @@ Outcome Play(Mode mode, const Script& s) {
     }
     stage.RunEach(s, [] { TravelSamplerThread(WorkerTicket::Issue(WorkerRole::kTravelSampler)); });
     out.samplerReads = stage.fake.CursorReads();
+    out.samplerWakes = stage.fake.WaitReturns();
   }
   {
     Stage stage(mode, s, {});
@@ -222,6 +225,59 @@ std::vector<Script> Scripts() {
        {{437, 13}, {901, 300}, {1250, 2}},
        {{300, 1}, {650, 0}},
        {}},
+      // Only the last place of a millisecond counts, as a poll would see it.
+      {"several moves within one millisecond",
+       {{400, 710, 500},
+        {400, 900, 520},
+        {400, 712, 500},
+        {401, 715, 504},
+        {1000, 800, 500},
+        {1000, 715, 504},
+        {1303, 1, 1},
+        {1303, 2, 2}},
+       {{0, 2000}},
+       2000,
+       {},
+       {},
+       {}},
+      // The sampler's windows (Interval 80) end at 81, 162, 243, ...; the
+      // speed monitor's at 301, 602, ...
+      {"moves exactly at window ends",
+       {{80, 701, 500},
+        {81, 703, 500},
+        {161, 706, 500},
+        {162, 710, 500},
+        {243, 715, 500},
+        {300, 721, 500},
+        {301, 728, 500},
+        {302, 736, 500},
+        {602, 745, 500}},
+       {{0, 1000}},
+       1000,
+       {},
+       {},
+       {}},
+      {"a move every millisecond across window ends, Interval changed twice",
+       Drift(150, 1300, 1, 1, {300, 500}),
+       {{0, 1500}},
+       1500,
+       {{200, 37}, {690, 120}},
+       {},
+       {}},
+      {"Stop and Start at window ends while moving",
+       Drift(100, 900, 2, 1, {500, 500}),
+       {{0, 243}, {243, 301}, {302, 1000}},
+       1000,
+       {},
+       {},
+       {}},
+      {"a drift into the right edge, wrapped while moving",
+       Drift(100, 160, 1, 1, {1880, 500}),
+       {{0, 600}},
+       600,
+       {},
+       {},
+       {}},
       {"primary origin moved while still, then moved back",
        Drift(1400, 1500, 4, 1, {2620, 500}),
        {{0, 2200}},
@@ -229,6 +285,13 @@ std::vector<Script> Scripts() {
        {},
        {},
        {{700, 2620, 500}, {1300, 2620, 500}}},
+      {"primary origin moved in the same millisecond as a move",
+       Drift(600, 700, 1, 2, {700, 500}),
+       {{0, 1200}},
+       1200,
+       {},
+       {},
+       {{650, 2000, 500}, {651, 2003, 500}}},
   };
 }
 
@@ -254,8 +317,10 @@ TEST_P(QuietWaitTest, SleepingEngineDoesWhatThePollingEngineDoes) {
   EXPECT_EQ(changes(quiet.travels), changes(polled.travels));
   EXPECT_EQ(quiet.texts, polled.texts);
   EXPECT_EQ(quiet.tones, polled.tones);
-  // The sleeping sampler reads the cursor only around motion.
+  // The sleeping sampler reads the cursor only at window ends.
   EXPECT_LT(quiet.samplerReads * 2, polled.samplerReads);
+  // ... and wakes at window ends, not at every move.
+  EXPECT_LT(quiet.samplerWakes * 2, polled.samplerWakes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, QuietWaitTest, ::testing::ValuesIn(Scripts()),

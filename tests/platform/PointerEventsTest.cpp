@@ -96,7 +96,8 @@ TEST_F(PointerEventsTest, AStillPointerWaitsOutTheDeadline) {
   const WaitMark mark = real_->Mark();
   const auto start = Steady::now();
   real_->WaitForPointer(mark, 300);
-  EXPECT_GE(Steady::now() - start, 300ms);
+  // Until the clock reads 300 more: up to a millisecond less in real time.
+  EXPECT_GE(Steady::now() - start, 299ms);
   EXPECT_EQ(Read(), (Point{500, 500}));
   EXPECT_EQ(real_->Mark().pointer, mark.pointer);
 }
