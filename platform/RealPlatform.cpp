@@ -49,6 +49,7 @@ struct RealPlatform::Impl {
   // Waits for the pointer. While `watching` is false marks always differ
   // and every wait is a 1 ms sleep: the callers poll.
   std::unique_ptr<PointerWatch> watch;
+  std::once_flag watchEnded;
   std::atomic<bool> watching{false};
   std::atomic<std::uint64_t> pollMarks{0};
   std::atomic<std::uint64_t> wakes{0};
@@ -77,7 +78,7 @@ struct RealPlatform::Impl {
   void ReapFinished() {
     for (auto it = workers.begin(); it != workers.end();) {
       if (it->done.load(std::memory_order_acquire)) {
-        it->thread.join();
+        if (it->thread.joinable()) it->thread.join();
         it = workers.erase(it);
       } else {
         ++it;
@@ -91,7 +92,7 @@ RealPlatform::RealPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 RealPlatform::~RealPlatform() {
   JoinWorkers();
   // The watch's thread calls into the desktop: it ends first.
-  impl_->watch.reset();
+  std::call_once(impl_->watchEnded, [this] { impl_->watch.reset(); });
 }
 
 std::unique_ptr<RealPlatform> RealPlatform::Create(const char* display, std::string& error) {
@@ -177,6 +178,16 @@ void RealPlatform::StartThread(std::function<void()> work) {
     work();
     w.done.store(true, std::memory_order_release);
   });
+}
+
+void RealPlatform::LetGoOfThreads() {
+  // The watch's thread only reads events and never waits for a worker, so it
+  // ends as soon as it is told. Once only: more than one thread may notice.
+  std::call_once(impl_->watchEnded, [this] { impl_->watch.reset(); });
+  std::lock_guard lock(impl_->workersMutex);
+  for (Worker& w : impl_->workers) {
+    if (w.thread.joinable()) w.thread.detach();
+  }
 }
 
 void RealPlatform::JoinWorkers() {

@@ -24,7 +24,7 @@
 
 namespace zintrel::platform {
 
-class FakePlatform final : public Platform {
+class FakePlatform : public Platform {
  public:
   struct Tone {
     std::int64_t hertz = 0;
