@@ -29,6 +29,12 @@ const char* HelpText() {
          "A switch given as the last argument is set to 1. Pitch and Interval values\n"
          "outside their ranges are brought to the nearest end.\n"
          "\n"
+         "Desktops: any X11 session; a GNOME Shell Wayland session through Zintrel's\n"
+         "shell extension (installed with Zintrel, switched on by Zintrel; log out and\n"
+         "in once after installing); a KDE Plasma Wayland session through a KWin script\n"
+         "Zintrel loads while it runs. Under other Wayland desktops Zintrel runs through\n"
+         "XWayland: it sees the cursor only over X11 windows and cannot move it.\n"
+         "\n"
          "To end a hidden Zintrel: pkill -x zintrel (SIGTERM; SIGINT and SIGHUP end it\n"
          "too). It then exits with status 128 + the signal's number.\n";
 }

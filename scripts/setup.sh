@@ -28,6 +28,10 @@ packages=(
   desktop-file-utils appstream dpkg-dev file fakeroot librsvg2-bin lintian
   fonts-dejavu-core
   pulseaudio pulseaudio-utils
+  gnome-shell gjs dbus-daemon xwayland libglib2.0-bin
+  # The KWin bridge: GDBus, fake input (Wayland client, the protocol's XML),
+  # and a headless KWin with XWayland on a private session bus for its tests.
+  libglib2.0-dev libwayland-dev plasma-wayland-protocols kwin-wayland
 )
 
 missing=()
