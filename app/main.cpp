@@ -13,6 +13,7 @@
 #include "app/SessionNotice.h"
 #include "app/TerminalOptions.h"
 #include "platform/RealPlatform.h"
+#include "platform/ScopedPlatform.h"
 #include "platform/x11/DisplayLoss.h"
 
 namespace {
@@ -52,11 +53,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   realPlatform->SetDisplayLostHandler(&platform::EndForLostDisplay);
-  platform::Install(*realPlatform);
+  platform::SetLetGoBeforeLossEnd([p = realPlatform.get()] { p->LetGoOfThreads(); });
+  const platform::ScopedPlatform installed(*realPlatform);
 
   auto* app = new CPanelApp(args, [&realPlatform] {
     // The workers have returned: close the audio device and the cursor's
     // X connection, then end.
+    StopEndSignalWatcher();
     realPlatform.reset();
     std::fflush(nullptr);
     std::_Exit(SignalStatus());

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/Platform.h"
+#include "platform/ScopedPlatform.h"
 
 namespace zintrel::platform {
 namespace {
@@ -20,6 +21,9 @@ Platform& Current() {
 
 Platform* CurrentIfInstalled() { return g_current.load(std::memory_order_acquire); }
 
-void Install(Platform& platform) { g_current.store(&platform, std::memory_order_release); }
+ScopedPlatform::ScopedPlatform(Platform& platform)
+    : previous_(g_current.exchange(&platform, std::memory_order_acq_rel)) {}
+
+ScopedPlatform::~ScopedPlatform() { g_current.store(previous_, std::memory_order_release); }
 
 }  // namespace zintrel::platform

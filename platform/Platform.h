@@ -125,11 +125,11 @@ class Platform {
   virtual bool OpenUrl(const std::string& url) = 0;
 };
 
-// The platform the program runs on. Set once at start-up (or by a test)
-// before any worker starts; reading it afterwards needs no lock.
+// The platform the program runs on, installed (platform/ScopedPlatform.h) at
+// start-up or by a test before any worker starts; reading it afterwards
+// needs no lock.
 Platform& Current();
-// The installed platform, or nullptr before one is installed.
+// The installed platform, or nullptr while none is installed.
 Platform* CurrentIfInstalled();
-void Install(Platform& platform);
 
 }  // namespace zintrel::platform

@@ -51,6 +51,9 @@ struct RealPlatform::Impl {
   // A desktop's bridge, when the pointer is followed through one instead.
   std::unique_ptr<PointerSource> bridge;
   PointerPipeline pipeline{ClockReading};
+  // The pipeline's source is stopped once, by whichever comes first: the
+  // platform's end or a lost display's.
+  std::once_flag sourceStopped;
   ToneService tones;
   std::mutex workersMutex;
   std::list<Worker> workers;
@@ -66,7 +69,7 @@ struct RealPlatform::Impl {
   void ReapFinished() {
     for (auto it = workers.begin(); it != workers.end();) {
       if (it->done.load(std::memory_order_acquire)) {
-        it->thread.join();
+        if (it->thread.joinable()) it->thread.join();
         it = workers.erase(it);
       } else {
         ++it;
@@ -81,7 +84,7 @@ RealPlatform::~RealPlatform() {
   JoinWorkers();
   // The source's thread feeds the pipeline and calls into the desktop: it
   // ends first.
-  impl_->pipeline.Stop();
+  std::call_once(impl_->sourceStopped, [this] { impl_->pipeline.Stop(); });
 }
 
 std::unique_ptr<RealPlatform> RealPlatform::Create(const char* display, std::string& error) {
@@ -154,6 +157,16 @@ void RealPlatform::StartThread(std::function<void()> work) {
     work();
     w.done.store(true, std::memory_order_release);
   });
+}
+
+void RealPlatform::LetGoOfThreads() {
+  // The source's thread only follows the pointer and never waits for a
+  // worker, so it ends as soon as it is told.
+  std::call_once(impl_->sourceStopped, [this] { impl_->pipeline.Stop(); });
+  std::lock_guard lock(impl_->workersMutex);
+  for (Worker& w : impl_->workers) {
+    if (w.thread.joinable()) w.thread.detach();
+  }
 }
 
 void RealPlatform::JoinWorkers() {

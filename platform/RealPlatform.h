@@ -50,6 +50,12 @@ class RealPlatform final : public Platform {
   // handler such calls just keep failing. Set it before any worker starts.
   void SetDisplayLostHandler(void (*onLost)(const char* display));
 
+  // For a process end that cannot wait for the workers to return (the
+  // display went away): joins the pointer source's thread and detaches every
+  // worker, which then ends with the process. Call it only right before the
+  // process exits; the platform must not be destroyed afterwards.
+  void LetGoOfThreads();
+
  private:
   struct Impl;
   explicit RealPlatform(std::unique_ptr<Impl> impl);

@@ -4,9 +4,12 @@
 #   scripts/setup.sh run [zintrel options...]   set up, build, start Zintrel
 #   scripts/setup.sh test                       set up, build, run the whole test suite
 #   scripts/setup.sh build                      set up and build only
+#   scripts/setup.sh packages                   only install the missing packages
 #   scripts/setup.sh sanitize                   set up, fuzz the command-line parse, then
 #                                               build and run the whole test suite under
-#                                               ASan+UBSan and under TSan
+#                                               ASan+UBSan and under TSan; every stage
+#                                               runs, and the failed ones are listed
+#   scripts/setup.sh sanitize-build             set up and build what sanitize runs, only
 #
 # Installs only the Debian packages that are missing (as root, or through sudo).
 set -euo pipefail
@@ -47,27 +50,93 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ "$mode" = sanitize ]; then
-  # The command-line parse under libFuzzer first (a minute unless
-  # ZINTREL_FUZZ_SECONDS says otherwise), checked against a model of its
-  # rules; the inputs it found worth keeping stay in build-fuzz/corpus.
-  echo "setup: fuzzing the command-line parse in build-fuzz"
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZINTREL_FUZZ=ON -DZINTREL_HARDEN=OFF -DBUILD_TESTING=OFF >/dev/null
-  cmake --build build-fuzz --target command_line_fuzz
-  mkdir -p build-fuzz/corpus
-  build-fuzz/tests/fuzz/command_line_fuzz -max_total_time="${ZINTREL_FUZZ_SECONDS:-60}" \
-    -dict=tests/fuzz/command_line.dict -artifact_prefix=build-fuzz/ -print_final_stats=1 \
-    build-fuzz/corpus
-  # Debug builds of their own, so the plain build is left as it is.
+[ "$mode" = packages ] && exit 0
+
+if [ "$mode" = sanitize ] || [ "$mode" = sanitize-build ]; then
+  # Every stage runs even when one before it failed; the failures are listed
+  # at the end. Each stage is a chain of && so that a failing step ends its
+  # stage (errexit does not apply inside a function called from `if`).
+  failed=()
+  stage() {
+    local name=$1 start=$SECONDS
+    shift
+    echo "setup: === $name"
+    if "$@"; then
+      echo "setup: === $name: passed ($((SECONDS - start)) s)"
+    else
+      echo "setup: === $name: FAILED ($((SECONDS - start)) s)"
+      failed+=("$name")
+      return 1
+    fi
+  }
+  jobs=()
+  [ -n "${ZINTREL_SANITIZE_JOBS:-}" ] && jobs=(-j "$ZINTREL_SANITIZE_JOBS")
+
+  # The command-line parse under libFuzzer (a minute unless
+  # ZINTREL_FUZZ_SECONDS says otherwise; 0 skips it), checked against a
+  # model of its rules; the inputs it found worth keeping stay in
+  # build-fuzz/corpus.
+  fuzz_build() {
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DZINTREL_FUZZ=ON -DZINTREL_HARDEN=OFF -DBUILD_TESTING=OFF -DZINTREL_BENCH=OFF \
+      ${ZINTREL_CMAKE_ARGS:-} >/dev/null &&
+      cmake --build build-fuzz "${jobs[@]}" --target command_line_fuzz
+  }
+  fuzz() {
+    fuzz_build &&
+      mkdir -p build-fuzz/corpus &&
+      build-fuzz/tests/fuzz/command_line_fuzz -max_total_time="$fuzz_seconds" \
+        -dict=tests/fuzz/command_line.dict -artifact_prefix=build-fuzz/ -print_final_stats=1 \
+        build-fuzz/corpus
+  }
+  # Builds of their own, so the plain build is left as it is: unoptimised
+  # (the quickest to compile, and the sanitizers' reports point at the exact
+  # line), without the benchmarks, which no test runs.
+  sanitizer_build() {
+    cmake -S . -B "build-$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZINTREL_WERROR=ON \
+      -DZINTREL_SANITIZE="$1" -DZINTREL_BENCH=OFF ${ZINTREL_CMAKE_ARGS:-} >/dev/null &&
+      cmake --build "build-$1" "${jobs[@]}"
+  }
+  # The suite, then every sanitizer report in the output of all its tests,
+  # the passing ones included (a test that checks only part of a child's
+  # stderr could pass over one).
+  report_pattern='(ERROR|WARNING): (Address|Leak|Thread|UndefinedBehavior)Sanitizer|: runtime error: '
+  sanitizer_suite() {
+    local status=0 log="build-$1/Testing/Temporary/LastTest.log"
+    scripts/run-tests.sh "build-$1" || status=1
+    if grep -Eq "$report_pattern" "$log" 2>/dev/null; then
+      echo "setup: sanitizer reports in the test output ($log):"
+      grep -En -B2 -A30 "$report_pattern" "$log" | head -n 400
+      status=1
+    fi
+    return $status
+  }
+
+  fuzz_seconds=${ZINTREL_FUZZ_SECONDS:-60}
+  if [ "$fuzz_seconds" != 0 ]; then
+    if [ "$mode" = sanitize-build ]; then
+      stage "libFuzzer build (build-fuzz)" fuzz_build || true
+    else
+      stage "fuzzing the command-line parse for $fuzz_seconds s (build-fuzz)" fuzz || true
+    fi
+  fi
   for sanitizer in address thread; do
-    dir=build-$sanitizer
-    echo "setup: the whole suite with -fsanitize=$sanitizer in $dir"
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZINTREL_WERROR=ON \
-      -DZINTREL_SANITIZE="$sanitizer" >/dev/null
-    cmake --build "$dir"
-    scripts/run-tests.sh "$dir"
+    case $sanitizer in
+      address) label="ASan+UBSan" ;;
+      thread) label="TSan" ;;
+    esac
+    if stage "$label build (build-$sanitizer)" sanitizer_build "$sanitizer"; then
+      [ "$mode" = sanitize ] && { stage "$label: the whole suite" sanitizer_suite "$sanitizer" || true; }
+    else
+      failed+=("$label: the whole suite (not run: no build)")
+    fi
   done
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "setup: $mode: ${#failed[@]} stage(s) failed:" >&2
+    printf 'setup:   %s\n' "${failed[@]}" >&2
+    exit 1
+  fi
+  echo "setup: $mode: every stage passed"
   exit 0
 fi
 
@@ -81,5 +150,5 @@ case "$mode" in
   build) ;;
   run) exec "$build_dir/zintrel" "$@" ;;
   test) exec scripts/run-tests.sh "$build_dir" ;;
-  *) echo "usage: scripts/setup.sh [run|test|build|sanitize] [options]" >&2; exit 2 ;;
+  *) echo "usage: scripts/setup.sh [run|test|build|packages|sanitize|sanitize-build] [options]" >&2; exit 2 ;;
 esac

@@ -17,7 +17,7 @@
 
 namespace zintrel::bench {
 
-class CountingPlatform final : public platform::Platform {
+class CountingPlatform : public platform::Platform {
  public:
   static constexpr int kMaxThreads = 64;
   using TimePoint = std::chrono::steady_clock::time_point;

@@ -22,6 +22,7 @@
 #include "engine/TravelSamplerThread.h"
 #include "engine/WorkerStart.h"
 #include "platform/RealPlatform.h"
+#include "platform/ScopedPlatform.h"
 #include "platform/audio/ToneService.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -67,8 +68,7 @@ void FakeFigures() {
   constexpr std::uint32_t kFakeMs = 2'000'000;
   std::printf("Fake platform (sleeps take no real time: the cost of one poll)\n");
   {
-    platform::FakePlatform fake;
-    platform::Install(fake);
+    platform::Installed<platform::FakePlatform> fake;
     fake.SetCursorSource([](std::uint32_t now) {
       return std::optional<platform::Point>({static_cast<std::int32_t>(now % 1920), 500});
     });
@@ -80,8 +80,7 @@ void FakeFigures() {
     g_bProcessEnding.store(false);
   }
   {
-    platform::FakePlatform fake;
-    platform::Install(fake);
+    platform::Installed<platform::FakePlatform> fake;
     fake.SetCursorSource([](std::uint32_t now) {
       return std::optional<platform::Point>({static_cast<std::int32_t>(now % 1920), 500});
     });
@@ -119,8 +118,7 @@ void RealFigures() {
     std::printf("Real desktop: not measured (%s)\n", error.c_str());
     return;
   }
-  bench::CountingPlatform counting(*real);
-  platform::Install(counting);
+  platform::Installed<bench::CountingPlatform> counting(*real);
   std::printf("Real desktop (%s), cursor still, Interval 80, Pitch 15\n",
               std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "?");
   platform::Point where;

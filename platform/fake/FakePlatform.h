@@ -27,7 +27,7 @@ namespace zintrel::platform {
 
 class PointerPipeline;
 
-class FakePlatform final : public Platform {
+class FakePlatform : public Platform {
  public:
   struct Tone {
     std::int64_t hertz = 0;

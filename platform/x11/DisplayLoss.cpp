@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "platform/x11/DisplayError.h"
 
@@ -14,6 +15,7 @@ namespace zintrel::platform {
 namespace {
 
 std::atomic<bool> g_lossReported{false};
+std::function<void()> g_letGo;
 
 void WriteAll(const std::string& text) {
   std::size_t done = 0;
@@ -36,9 +38,12 @@ void EndForLostDisplay(const char* display) {
     // The first caller is printing and ending the process.
     for (;;) pause();
   }
+  if (g_letGo) g_letGo();
   WriteAll("zintrel: " + DescribeDisplayLoss(display) + "\n");
   _exit(1);
 }
+
+void SetLetGoBeforeLossEnd(std::function<void()> letGo) { g_letGo = std::move(letGo); }
 
 void WatchToolkitDisplay() {
   // Looked up in the toolkit's own Xlib rather than linked: Zintrel itself

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "about/AboutDlg.h"
+#include "platform/ScopedPlatform.h"
 #include "platform/fake/FakePlatform.h"
 #include "res/AboutBoxTemplate.h"
 #include "res/ResourceIds.h"
@@ -143,7 +144,6 @@ void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
 class FakeBrowser {
  protected:
   FakeBrowser() {
-    platform::Install(Fake());
     Fake().SetOpenUrlResult(true);
     opened_ = Fake().OpenedUrls().size();
   }
@@ -158,6 +158,7 @@ class FakeBrowser {
   }
 
  private:
+  platform::ScopedPlatform installed_{Fake()};
   size_t opened_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "panel/EngineWorkers.h"
 #include "panel/HelpMessages.h"
 #include "panel/PanelDlg.h"
+#include "platform/ScopedPlatform.h"
 #include "platform/fake/FakePlatform.h"
 #include "res/ResourceIds.h"
 #include "tests/about/BoxTestSupport.h"
@@ -36,10 +37,9 @@ class Screenshots : public testing::Test {
     if (std::getenv("ZINTREL_SCREENSHOT_DIR") == nullptr)
       GTEST_SKIP() << "no ZINTREL_SCREENSHOT_DIR";
     PanelWorkers() = EngineWorkers{[] {}, [] {}, [] {}, [] {}, [] {}};
-    platform::Install(fake_);
   }
   void TearDown() override { PanelWorkers() = DefaultEngineWorkers(); }
-  platform::FakePlatform fake_;
+  platform::Installed<platform::FakePlatform> fake_;
 };
 
 TEST_F(Screenshots, HelpAndAboutBoxesOverThePanel) {

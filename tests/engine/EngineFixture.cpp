@@ -13,7 +13,6 @@ std::vector<RecordingTexts::Sent> RecordingTexts::sent() const {
 }
 
 EngineTest::EngineTest() {
-  platform::Install(fake_);
   g_bProcessEnding.store(false);
   g_bStopped.store(true);
   g_bWrapStopped.store(true);

@@ -14,6 +14,7 @@
 #include "engine/SharedState.h"
 #include "engine/SliderPosition.h"
 #include "engine/StatusTexts.h"
+#include "platform/ScopedPlatform.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace zintrel::testing {
@@ -41,7 +42,7 @@ class EngineTest : public ::testing::Test {
   // g_bStopped is set when the fake clock shows `time`.
   void StopAt(std::uint32_t time);
 
-  platform::FakePlatform fake_;
+  platform::Installed<platform::FakePlatform> fake_;
   SliderPosition interval_;
   SliderPosition pitch_;
   RecordingTexts texts_;

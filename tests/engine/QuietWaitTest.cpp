@@ -25,6 +25,7 @@
 #include "engine/StatusTexts.h"
 #include "engine/TonePlayerThread.h"
 #include "engine/TravelSamplerThread.h"
+#include "platform/ScopedPlatform.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace zintrel::testing {
@@ -85,12 +86,11 @@ struct Outcome {
 
 // A fake desktop with the engine's state reset, installed for one worker.
 struct Stage {
-  FakePlatform fake;
+  platform::Installed<FakePlatform> fake;
   SliderPosition interval;
   SliderPosition pitch;
 
   Stage(Mode mode, const Script& s, const std::vector<Move>& wraps) {
-    platform::Install(fake);
     fake.SetWaitMode(mode);
     fake.SetClock(0);
     fake.PlaceCursor({700, 500});

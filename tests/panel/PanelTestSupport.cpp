@@ -47,7 +47,6 @@ void PanelFixture::SetUp() {
   g_hPanelWnd = nullptr;
   Log() = WorkerLog{};
   InstallCountingWorkers();
-  platform::Install(platform_);
 }
 
 void PanelFixture::TearDown() { PanelWorkers() = DefaultEngineWorkers(); }

@@ -12,6 +12,7 @@
 #include "dialog/TemplateDialog.h"
 #include "engine/SharedState.h"
 #include "panel/EngineWorkers.h"
+#include "platform/ScopedPlatform.h"
 #include "platform/fake/FakePlatform.h"
 #include "tests/wx/DialogDriving.h"
 #include "tests/wx/WxPump.h"
@@ -40,7 +41,7 @@ class PanelFixture : public testing::Test {
   void TearDown() override;
 
   // The platform the handlers reach (Stop asks it to drop pending tones).
-  platform::FakePlatform platform_;
+  platform::Installed<platform::FakePlatform> platform_;
 };
 
 // A click as the toolkit reports it: a push button's command, or a check box
