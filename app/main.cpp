@@ -12,17 +12,28 @@
 #include "app/SessionNotice.h"
 #include "app/TerminalOptions.h"
 #include "platform/RealPlatform.h"
+#ifdef _WIN32
+#include "platform/win/Shell.h"
+#else
 #include "platform/x11/DisplayLoss.h"
+#endif
 
 namespace {
 
-// The status of a process ended by an end signal.
-int SignalStatus() { return 128 + zintrel::EndSignalNumber(); }
+// The status of a process ended from outside: 128 + the end signal, or 0 for
+// an end without one (Windows' log-off and shut-down).
+int SignalStatus() {
+  const int signal = zintrel::EndSignalNumber();
+  return signal != 0 ? 128 + signal : 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace zintrel;
+#ifdef _WIN32
+  platform::win::JoinParentConsole();
+#endif
   // First of all: from here on an end signal ends the process with status
   // 128 + the signal rather than killing it (at once until the app below
   // takes the request, then through the app).
@@ -40,9 +51,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zintrel: %s\n", error.c_str());
     return 1;
   }
+#ifndef _WIN32
   realPlatform->SetDisplayLostHandler(&platform::EndForLostDisplay);
+#endif
   platform::Install(*realPlatform);
+#ifndef _WIN32
   AdaptToSession();
+#endif
 
   auto* app = new CPanelApp(args, [&realPlatform] {
     // The workers have returned: close the audio device and the cursor's
@@ -64,7 +79,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zintrel: the window system could not be started\n");
     return 1;
   }
+#ifndef _WIN32
   platform::WatchToolkitDisplay();
+#endif
   SetEndRequestHandler([app] { app->RequestEnd(); });
 
   app->CallOnInit();       // runs the panel until it is closed
@@ -72,5 +89,5 @@ int main(int argc, char** argv) {
   app->OnExit();
   wxEntryCleanup();
 
-  return EndSignalNumber() != 0 ? SignalStatus() : 0;
+  return SignalStatus();
 }

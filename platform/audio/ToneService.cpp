@@ -488,7 +488,9 @@ ToneService::ToneService() : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Tones");
   // SDL has no hint for the icon; the sound server's client library takes
   // extra properties from PULSE_PROP (a user's own setting wins).
+#ifndef _WIN32
   ::setenv("PULSE_PROP", "application.icon_name=zintrel", 0);
+#endif
   Impl& impl = *impl_;
   {
     std::lock_guard lock(impl.deviceMutex);
