@@ -118,18 +118,22 @@ struct RawInputSource::Thread {
       if (layoutChanged) {
         layoutChanged = false;
         feed.LayoutChanged(now);
+      } else if (now != last) {
+        feed.Position(now);
+        if (inputSeen) {
+          silentMoves = 0;
+        } else if (woke == WAIT_TIMEOUT) {
+          // A move no input told of: a foreign warp, or input that never
+          // comes. Zintrel's own warps do not count.
+          const std::uint64_t warps = owner.warps_.load();
+          if (warps == warpsSeen && owner.hearing_.load() && ++silentMoves >= kDeafAfter) {
+            owner.hearing_.store(false);
+            feed.Lost();
+          }
+          warpsSeen = warps;
+        }
       } else if (inputSeen) {
         silentMoves = 0;
-        if (now != last) feed.Position(now);
-      } else if (woke == WAIT_TIMEOUT && now != last) {
-        // A move no input told of: a foreign warp, or input that never comes.
-        const std::uint64_t warps = owner.warps_.load();
-        if (warps == warpsSeen && owner.hearing_.load() && ++silentMoves >= kDeafAfter) {
-          owner.hearing_.store(false);
-          feed.Lost();
-        }
-        warpsSeen = warps;
-        feed.Position(now);
       }
       inputSeen = false;
       last = now;

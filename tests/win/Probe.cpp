@@ -7,7 +7,9 @@
 //   probe click ID              clicks control ID (BM_CLICK) of the topmost
 //                               visible window of zintrel.exe that has one
 //   probe syscommand CMD        sends the panel the window-menu command CMD
-//   probe menu                  the items of the open pop-up menu
+//   probe menu                  the items of the open pop-up menu, or "open"
+//                               where another process's menu cannot be read
+//                               (Wine); status 3 when no menu is open
 //   probe close                 WM_CLOSE to each top-level window, as taskkill
 //
 // Status 0 when zintrel.exe has a window (probe list) or the request was
@@ -78,7 +80,8 @@ std::vector<HWND> ZintrelWindows() {
   std::vector<HWND> found;
   EnumWindows(
       [](HWND w, LPARAM list) -> BOOL {
-        if (IsZintrel(w) && Class(w) != "ZintrelPointerWatch") {
+        const std::string kind = Class(w);
+        if (IsZintrel(w) && kind != "ZintrelPointerWatch" && kind != "IME") {
           reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
         }
         return TRUE;
@@ -115,10 +118,10 @@ int List() {
 
 int Menu() {
   HWND popup = FindWindowW(L"#32768", nullptr);
-  if (popup == nullptr) return 3;
+  if (popup == nullptr || !IsWindowVisible(popup)) return 3;
   auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, 0x01E1 /* MN_GETHMENU */, 0, 0));
-  if (menu == nullptr) return 3;
-  const int count = GetMenuItemCount(menu);
+  const int count = menu != nullptr ? GetMenuItemCount(menu) : -1;
+  if (count < 0) std::printf("open\n");
   for (int i = 0; i < count; ++i) {
     wchar_t buffer[256];
     const int n = GetMenuStringW(menu, static_cast<UINT>(i), buffer, 256, MF_BYPOSITION);

@@ -86,27 +86,32 @@ probe click 2 || probe click 1
 help_gone() { ! help_shown; }
 wait_for 10 help_gone || fail "the help box does not close"
 
-# --- The system menu: About Zintrel... last, below a separator ---
-xdotool windowactivate --sync "$xwin" 2>/dev/null || xdotool windowfocus --sync "$xwin"
-xdotool key --window "$xwin" alt+space
-menu_open() { probe menu >"$work/menu" && [ -s "$work/menu" ]; }
-if wait_for 10 menu_open; then
-  tail -n 2 "$work/menu" | head -n 1 | grep -qx 'separator' || fail "no separator above the About entry"
-  tail -n 1 "$work/menu" | grep -qx '0x0010 &About Zintrel...' ||
-    fail "the system menu's last entry is not About: $(tail -n 1 "$work/menu")"
-  xdotool key a
-else
-  fail "the system menu did not open"
-  probe syscommand 0x10
-fi
+# --- The system menu: its last entry opens the About box ---
+# (Wine lets no other process read a menu's items: the last entry is reached
+# from the keyboard, Up from the first entry, and its access key A is tried
+# on a second opening.)
+menu_open() { probe menu >"$work/menu"; }
 about_shown() { probe list | grep -q "Y'all have sound now, ya hear."; }
-wait_for 10 about_shown || fail "About Zintrel... opens no About box"
-# Opened from the system menu: no Go there button.
-probe list | grep -E '^  [0-9]+ Button visible=1 .* Go there$' && fail "Go there shown"
-probe click 1
 about_gone() { ! about_shown; }
-wait_for 10 about_gone || fail "the About box does not close"
-
+for keys in "Up Return" "a"; do
+  xdotool windowactivate --sync "$xwin" 2>/dev/null || xdotool windowfocus --sync "$xwin"
+  xdotool key --window "$xwin" alt+space
+  if ! wait_for 10 menu_open; then
+    fail "the system menu did not open"
+    continue
+  fi
+  if ! grep -qx open "$work/menu"; then
+    tail -n 2 "$work/menu" | head -n 1 | grep -qx separator || fail "no separator above About"
+    tail -n 1 "$work/menu" | grep -qx '0x0010 &About Zintrel...' || fail "About is not last"
+  fi
+  # shellcheck disable=SC2086 # one key a word
+  xdotool key $keys
+  wait_for 10 about_shown || { fail "system menu ($keys) opens no About box"; continue; }
+  # Opened from the system menu: no Go there button.
+  probe list | grep -Eq '^  [0-9]+ Button visible=1 .* Go there$' && fail "Go there shown"
+  probe click 1
+  wait_for 10 about_gone || fail "the About box does not close"
+done
 # --- A screenshot: the panel drawn with its banner art ---
 import -window root "$work/shot.png" 2>/dev/null
 colours=$(convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" -format '%k' info: 2>/dev/null)
