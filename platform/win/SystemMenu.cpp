@@ -1,7 +1,8 @@
 #include "platform/win/SystemMenu.h"
 
-#include <windows.h>
 #include <wx/window.h>
+// (after wx, which brings in windows.h its own way)
+#include <windows.h>
 
 namespace zintrel::platform::win {
 

@@ -1,7 +1,8 @@
 #include "platform/win/Timing.h"
 
-#include <timeapi.h>
 #include <windows.h>
+// (after windows.h, which it needs)
+#include <timeapi.h>
 
 #include <mutex>
 
