@@ -126,7 +126,7 @@ void CallbackCpu() {
               "ratio");
   std::vector<float> buffer(240);
   volatile float sink = 0;
-  for (double hz : {20.0, 100.0, 1000.0, 10000.0}) {
+  for (double hz : {20.0, 100.0, 1000.0, 10000.0, 19999.0}) {
     double best = 1e9, bestRef = 1e9;
     int partials = 0;
     for (int round = 0; round < 5; ++round) {

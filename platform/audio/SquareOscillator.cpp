@@ -2,92 +2,55 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace zintrel::platform {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-double Frac(double x) { return x - std::floor(x); }
+constexpr int kFractionBits = 64 - SquareTables::kSizeLog2;
 
 }  // namespace
 
 SquareOscillator::SquareOscillator(int sampleRate, std::int32_t rampSamples)
-    : highestStep_(
-          std::min(kHighestHertz / static_cast<double>(sampleRate > 0 ? sampleRate : 1), 0.5)),
-      gainStep_(1.0f / static_cast<float>(rampSamples > 0 ? rampSamples : 1)) {}
-
-void SquareOscillator::SetStep(double step) {
-  step_ = step;
-  int count = 0;
-  if (step > 0.0) {
-    // Odd k with k * step < highestStep_, k = 2j + 1.
-    const double odd = std::ceil((highestStep_ / step - 1.0) / 2.0);
-    count = static_cast<int>(std::clamp(odd, 0.0, static_cast<double>(kMaxPartials)));
-    if (count == 0) count = 1;  // the fundamental itself is always rendered
-  }
-  partials_ = count;
-  // (4 / pi) / k makes a square wave of peak 1; padding has amplitude 0.
-  for (int j = 0; j < kMaxPartials; ++j) {
-    amp_[j] = j < count ? 4.0 / std::numbers::pi / (2.0 * j + 1.0) : 0.0;
-  }
+    : rate_(static_cast<double>(sampleRate > 0 ? sampleRate : 1)),
+      gainStep_(1.0f / static_cast<float>(rampSamples > 0 ? rampSamples : 1)) {
+  // Below 40 kHz the Nyquist frequency is the limit.
+  tables_ = &SquareTables::ForLimit(std::min(kHighestHertz, rate_ / 2.0));
+  table_ = &tables_->At(0);
 }
 
-void SquareOscillator::Synthesize(float* out, int n) {
-  const int padded = (partials_ + 3) & ~3;
-  // Phasors e^(i 2 pi k phase) and rotations e^(i 2 pi k step) for odd k,
-  // by recurrence from those of k = 1 and k = 2.
-  const double c1 = std::cos(kTwoPi * phase_), s1 = std::sin(kTwoPi * phase_);
-  const double c2 = c1 * c1 - s1 * s1, s2 = 2.0 * c1 * s1;
-  const double rc1 = std::cos(kTwoPi * step_), rs1 = std::sin(kTwoPi * step_);
-  const double rc2 = rc1 * rc1 - rs1 * rs1, rs2 = 2.0 * rc1 * rs1;
-  double zr = c1, zi = s1, rr = rc1, ri = rs1;
-  for (int j = 0; j < padded; ++j) {
-    re_[j] = zr;
-    im_[j] = zi;
-    rotRe_[j] = rr;
-    rotIm_[j] = ri;
-    const double nzr = zr * c2 - zi * s2;
-    zi = zr * s2 + zi * c2;
-    zr = nzr;
-    const double nrr = rr * rc2 - ri * rs2;
-    ri = rr * rs2 + ri * rc2;
-    rr = nrr;
-  }
-  for (int i = 0; i < n; ++i) {
-    // Four running sums, so the partials can be worked on side by side.
-    double sum[4] = {0.0, 0.0, 0.0, 0.0};
-    for (int j = 0; j < padded; j += 4) {
-      for (int l = 0; l < 4; ++l) {
-        const int k = j + l;
-        sum[l] += amp_[k] * im_[k];
-        const double nr = re_[k] * rotRe_[k] - im_[k] * rotIm_[k];
-        im_[k] = re_[k] * rotIm_[k] + im_[k] * rotRe_[k];
-        re_[k] = nr;
-      }
-    }
-    out[i] = static_cast<float>((sum[0] + sum[1]) + (sum[2] + sum[3]));
-  }
-  phase_ = Frac(phase_ + static_cast<double>(n) * step_);
+void SquareOscillator::SetStep(double step) {
+  if (!(step > 0.0 && step < 0.5)) step = 0.0;
+  // step * 2^64 < 2^63 fits; rounding is exact to half a unit.
+  step_ = static_cast<std::uint64_t>(std::ldexp(step, 64) + 0.5);
+  table_ = &tables_->For(step * rate_);
 }
 
 void SquareOscillator::Render(float* out, int n, bool sounding) {
   if (!sounding && gain_ == 0.0f) {
     std::fill(out, out + n, 0.0f);
-    phase_ = 0.0;
+    phase_ = 0;
     return;
   }
-  Synthesize(out, n);
+  const float* t = table_->samples;
   for (int i = 0; i < n; ++i) {
+    // Points at -1, 0, 1, 2 around the phase; 3rd-order Lagrange between.
+    const std::uint64_t j = phase_ >> kFractionBits;
+    const float d =
+        static_cast<float>((phase_ << SquareTables::kSizeLog2) >> 40) * (1.0f / 16777216.0f);
+    const float ym1 = t[j], y0 = t[j + 1], y1 = t[j + 2], y2 = t[j + 3];
+    const float c1 = y1 - (1.0f / 3.0f) * ym1 - 0.5f * y0 - (1.0f / 6.0f) * y2;
+    const float c2 = 0.5f * (ym1 + y1) - y0;
+    const float c3 = (1.0f / 6.0f) * (y2 - ym1) + 0.5f * (y0 - y1);
+    const float wave = ((c3 * d + c2) * d + c1) * d + y0;
+    phase_ += step_;  // wraps at a whole period
     if (sounding) {
       gain_ = std::min(gain_ + gainStep_, 1.0f);
     } else {
       gain_ = std::max(gain_ - gainStep_, 0.0f);
     }
-    out[i] *= kLevel * gain_;
+    out[i] = wave * kLevel * gain_;
   }
-  if (gain_ == 0.0f) phase_ = 0.0;
+  if (gain_ == 0.0f) phase_ = 0;
 }
 
 }  // namespace zintrel::platform

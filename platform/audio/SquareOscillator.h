@@ -3,16 +3,15 @@
 // A band-limited square wave with a click-free envelope. Runs inside the
 // audio callback: no allocation, no lock, no system call.
 //
-// The wave is built from its own partials: the odd harmonics k = 1, 3, 5 ...
-// of the frequency, at 1/k of the fundamental, up to the highest one below
-// kHighestHertz (and below half the sample rate). Nothing else is ever
-// rendered, so nothing folds back below the Nyquist frequency: the only
-// components are the tone's odd harmonics. Each partial is a unit phasor
-// turned by a fixed rotation per sample; every Render starts the phasors
-// afresh from the running phase, so rounding cannot build up over a tone.
+// The wave is read from the band-limited tables of SquareTables (the table
+// for the tone's frequency, 4-point interpolated), so a tone costs the same
+// at every pitch. The phase is a 64-bit fraction of a period that wraps by
+// itself: the frequency is exact to 2^-64 cycles per sample, and a change of
+// frequency (or of table) keeps the phase, so the wave runs on without a jump.
 
-#include <array>
 #include <cstdint>
+
+#include "platform/audio/SquareTables.h"
 
 namespace zintrel::platform {
 
@@ -21,14 +20,12 @@ class SquareOscillator {
   // Peak level of the fundamental's square: 0.25 is about -12 dBFS (the
   // band-limited edges overshoot by about 18 %).
   static constexpr float kLevel = 0.25f;
-  // Partials at or above this are left out: nobody hears them, and leaving
-  // them out keeps the callback cheap for low tones.
+  // Partials at or above this are left out: nobody hears them.
   static constexpr double kHighestHertz = 20000.0;
-  // A 20 Hz tone has 500 partials below 20 kHz.
-  static constexpr int kMaxPartials = 512;
 
   SquareOscillator() : SquareOscillator(48000, 48) {}
   // `rampSamples`: length of the fade in and the fade out (about 1 ms).
+  // Builds the tables on first use (not in the audio callback).
   SquareOscillator(int sampleRate, std::int32_t rampSamples);
 
   // Changes the frequency, as cycles per sample (0 < step < 0.5), keeping
@@ -42,24 +39,16 @@ class SquareOscillator {
   void Render(float* out, int n, bool sounding);
 
   bool Silent() const { return gain_ == 0.0f; }
-  int Partials() const { return partials_; }
+  int Partials() const { return table_->partials; }
 
  private:
-  // Sums the partials over n samples into out (no envelope).
-  void Synthesize(float* out, int n);
-
-  double phase_ = 0.0;  // position within the period, [0, 1)
-  double step_ = 0.0;
-  double highestStep_;  // kHighestHertz (or Nyquist) in cycles per sample
-  int partials_ = 0;    // odd partials rendered at step_
+  const SquareTables* tables_;
+  const SquareTables::Table* table_;
+  double rate_;
+  std::uint64_t phase_ = 0;  // fraction of a period, in units of 2^-64
+  std::uint64_t step_ = 0;
   float gain_ = 0.0f;
   float gainStep_;
-  // Phasors of the partials, padded to a multiple of 4 with zero amplitude.
-  std::array<double, kMaxPartials> amp_{};
-  std::array<double, kMaxPartials> re_{};
-  std::array<double, kMaxPartials> im_{};
-  std::array<double, kMaxPartials> rotRe_{};
-  std::array<double, kMaxPartials> rotIm_{};
 };
 
 }  // namespace zintrel::platform

@@ -37,10 +37,27 @@
 // tone's length.
 //
 // The callback never blocks, allocates or calls the system; it reads the
-// steady clock (vDSO on Linux) once in a buffer that starts a sounding tone,
-// for LastToneBegan. The caller waits by sleeping on a condition variable of
-// its own: until the count is due to cross the mark less a margin, then in
-// steps of half a millisecond.
+// steady clock (vDSO on Linux) once per buffer, for LastToneBegan and for
+// the caller's wait. The caller sleeps on a condition variable of its own
+// until the callback that crosses its mark is due (the last callback's time
+// plus one device period per buffer still to go) and a little more, so a
+// tone of a running sound costs its caller one wake-up; a late callback is
+// looked for again after half a period, then after as long as it is late,
+// up to a period.
+//
+// The stream at a sound server
+// ----------------------------
+// SDL asks PulseAudio for a stream buffer of one device buffer (5 ms), and
+// the server then asks for data a quarter of that at a time: SDL's thread
+// woke about 800 times a second while sounding. The client library takes a
+// buffer length from PULSE_LATENCY_MSEC; with kServerBufferMs the server asks
+// for a whole device buffer at a time, so SDL's thread wakes once per
+// callback. The callback still runs every 5 ms, so a tone starts to render
+// as soon as before; it then waits in a 15 ms server buffer instead of
+// 3.75 ms, and reaches the speaker about 11 ms later. The variable is ours
+// only if the user has not set it: it is made present (and empty, which the
+// library ignores) when the service starts, and holds the length only while
+// a stream connects, so programs started from Zintrel do not inherit it.
 //
 // When the device is open
 // -----------------------
@@ -71,6 +88,11 @@ constexpr int kWantedFrames = 240;
 // Buffers of a tone still to render when Beep returns (see above).
 constexpr std::uint64_t kLeadBuffers = 2;
 constexpr auto kPollStep = std::chrono::microseconds(500);
+// How long after a callback is due its caller looks.
+constexpr auto kCallbackMargin = std::chrono::microseconds(500);
+// The stream buffer asked of a sound server (see above), and its variable.
+constexpr const char* kServerBufferVariable = "PULSE_LATENCY_MSEC";
+constexpr const char* kServerBufferMs = "20";
 constexpr auto kStallLimit = std::chrono::seconds(2);
 constexpr auto kRetry = std::chrono::seconds(2);
 // ExpectTone calls closer together than this belong to one movement.
@@ -87,7 +109,8 @@ std::int64_t NowNs() {
 }  // namespace
 
 struct ToneService::Impl {
-  bool keepOpen = false;  // SDL's disk driver: see the header
+  bool keepOpen = false;         // SDL's disk driver: see the header
+  bool ownServerBuffer = false;  // kServerBufferVariable is ours to set
 
   // The device. Under deviceMutex, which is held across SDL's open and close.
   std::mutex deviceMutex;
@@ -127,6 +150,10 @@ struct ToneService::Impl {
   std::atomic<std::uint32_t> dropsDone{0};  // drop requests the callback has carried out
   // steady_clock nanoseconds of the latest sounding tone's first sample; 0: none yet.
   std::atomic<std::int64_t> toneBegan{0};
+  // steady_clock nanoseconds at the start of the latest callback, and the
+  // time between callbacks, averaged: a device may run slower than its rate.
+  std::atomic<std::int64_t> callbackAt{0};
+  std::atomic<std::int64_t> callbackPeriodNs{0};
   std::atomic<std::uint64_t> gapSamples{0};  // silence rendered between two tones
   static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 
@@ -139,6 +166,7 @@ struct ToneService::Impl {
   std::uint64_t idleRun = 0;  // samples with nothing to render since a tone ended
   bool toneSeen = false;      // a tone was rendered since the device opened
   int callbackRate = kWantedRate;
+  std::int64_t previousCallbackNs = 0;
 
   static void SDLCALL Callback(void* self, Uint8* stream, int bytes) {
     static_cast<Impl*>(self)->Render(reinterpret_cast<float*>(stream),
@@ -146,8 +174,7 @@ struct ToneService::Impl {
   }
 
   void Render(float* out, int frames) {
-    // Read once, and only in a callback that starts a sounding tone.
-    std::int64_t callbackNs = -1;
+    const std::int64_t callbackNs = NowNs();
     if (interrupted.load(std::memory_order_relaxed)) {
       queue.Clear();
       remaining = 0;
@@ -176,7 +203,6 @@ struct ToneService::Impl {
           sounding = next.step > 0.0;
           if (sounding) {
             oscillator.SetStep(next.step);
-            if (callbackNs < 0) callbackNs = NowNs();
             const std::int64_t offsetNs = std::int64_t{i} * 1'000'000'000 / callbackRate;
             toneBegan.store(callbackNs + offsetNs, std::memory_order_release);
           }
@@ -197,6 +223,13 @@ struct ToneService::Impl {
       }
       i += n;
     }
+    if (previousCallbackNs != 0) {
+      const std::int64_t average = callbackPeriodNs.load(std::memory_order_relaxed);
+      callbackPeriodNs.store(average + (callbackNs - previousCallbackNs - average) / 16,
+                             std::memory_order_relaxed);
+    }
+    previousCallbackNs = callbackNs;
+    callbackAt.store(callbackNs, std::memory_order_relaxed);
     consumed.store(consumedCount, std::memory_order_release);
     idle.store(remaining == 0 && oscillator.Silent(), std::memory_order_release);
   }
@@ -269,11 +302,14 @@ struct ToneService::Impl {
     want.userdata = this;
     SDL_AudioSpec have{};
     QuietAlsa quiet;
+    // Read by the sound server's client library as the stream connects.
+    if (ownServerBuffer) ::setenv(kServerBufferVariable, kServerBufferMs, 1);
     // Mono float32 is converted by SDL if the device wants otherwise; rate
     // and buffer size are taken as the device offers them.
     SDL_AudioDeviceID opened =
         SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (ownServerBuffer) ::setenv(kServerBufferVariable, "", 1);
     if (opened != 0 && (have.freq < 1000 || have.samples == 0)) {
       SDL_CloseAudioDevice(opened);
       opened = 0;
@@ -290,6 +326,8 @@ struct ToneService::Impl {
     bufferFrames.store(have.samples);
     // The callback does not run before the device is unpaused.
     callbackRate = have.freq;
+    previousCallbackNs = 0;
+    callbackPeriodNs.store(std::int64_t{have.samples} * 1'000'000'000 / have.freq);
     oscillator = SquareOscillator(have.freq, (have.freq + 500) / 1000);
     soundEnds = std::max(soundEnds, now);
     deviceOpen.store(true);
@@ -347,16 +385,28 @@ struct ToneService::Impl {
       } else if (t - lastMove > kStallLimit) {
         return false;
       }
-      // The mark is at least ceil(left / B) callbacks away, hence at least
-      // (left - B) samples' worth of time; sleep through most of that.
+      // The mark is ceil(left / B) callbacks away: sleep until the last of
+      // them is due.
       const std::uint64_t samplesLeft = left();
       Clock::duration sleep = kPollStep;
       // While a drop waits for the callback, poll: it may release this wait.
       const bool dropping =
           dropRequests.load(std::memory_order_acquire) != dropsDone.load(std::memory_order_acquire);
-      if (samplesLeft > buffer && !dropping) {
-        const Clock::duration bulk = SamplesToTime(samplesLeft - buffer) - 2 * kPollStep;
-        if (bulk > sleep) sleep = bulk;
+      if (samplesLeft > 0 && buffer > 0 && !dropping) {
+        const Clock::duration nominal = SamplesToTime(buffer);
+        const Clock::duration period = std::clamp<Clock::duration>(
+            std::chrono::nanoseconds(callbackPeriodNs.load(std::memory_order_relaxed)), nominal,
+            4 * nominal);
+        const std::uint64_t callbacks = (samplesLeft + buffer - 1) / buffer;
+        const Clock::time_point due =
+            Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+                std::chrono::nanoseconds(callbackAt.load(std::memory_order_relaxed)))) +
+            period * static_cast<std::int64_t>(callbacks) + kCallbackMargin;
+        // Overdue (a device that stalls, or runs slower than its rate): look
+        // again after as long as it is overdue, half a period to a period. A
+        // caller has one to two periods after the crossing to queue its next
+        // tone.
+        sleep = due > t ? due - t : std::clamp<Clock::duration>(t - due, period / 2, period);
       }
       Nap(sleep, drops);
     }
@@ -394,12 +444,15 @@ struct ToneService::Impl {
   void Beep(std::int64_t hertz, std::int32_t milliseconds) {
     const bool audible = ToneService::Audible(hertz);
     SDL_AudioDeviceID dev = 0;
+    bool opened = false;  // by this call: the housekeeping thread must time its close
     {
       std::lock_guard lock(deviceMutex);
       const Clock::time_point now = Clock::now();
       if (audible) {
         closeSoon.store(false);
+        opened = device == 0;
         Open(now);
+        opened = opened && device != 0;
       } else if (device != 0 && !keepOpen && now - soundEnds >= kIdleClose) {
         Close(false);
       }
@@ -425,7 +478,9 @@ struct ToneService::Impl {
         soundEnds = std::max(soundEnds, Clock::now() + SamplesToTime(q > c ? q - c : 0));
       }
     }
-    Kick();
+    // A later soundEnds needs no kick: the housekeeping thread finds it
+    // when its close falls due.
+    if (opened || left > 0) Kick();
     if (left > 0) Nap(SamplesToTime(left));
   }
 
@@ -488,10 +543,13 @@ ToneService::ToneService() : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Tones");
   // SDL has no hint for the icon; the sound server's client library takes
   // extra properties from PULSE_PROP (a user's own setting wins).
-#ifndef _WIN32
   ::setenv("PULSE_PROP", "application.icon_name=zintrel", 0);
-#endif
   Impl& impl = *impl_;
+  // Present from here on, so that setting it again replaces its value in
+  // place and never moves the environment under another thread's getenv.
+  const char* buffer = std::getenv(kServerBufferVariable);
+  impl.ownServerBuffer = buffer == nullptr || *buffer == '\0';
+  if (impl.ownServerBuffer) ::setenv(kServerBufferVariable, "", 1);
   {
     std::lock_guard lock(impl.deviceMutex);
     if (!impl.StartSdl()) {

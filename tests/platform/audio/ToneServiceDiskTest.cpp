@@ -173,8 +173,9 @@ TEST_F(ToneServiceDiskTest, TheAudibleRangeIs20HzUpTo20kHz) {
 // Band-limited: nothing but the tone's own odd harmonics, at any frequency
 // people hear. Each tone is measured whole, fades included, through a
 // Blackman-Harris window; the strongest component away from the harmonics
-// must stay 80 dB below the fundamental. (A square wave made of plain
-// steps folds its harmonics above 24 kHz back down at -17 to -36 dBc.)
+// must stay 90 dB below the fundamental (the window's own leakage lies a few
+// dB lower). (A square wave made of plain steps folds its harmonics above
+// 24 kHz back down at -17 to -36 dBc.)
 TEST_F(ToneServiceDiskTest, TonesHoldNothingButTheirOddHarmonics) {
   struct Case {
     std::int64_t hertz;
@@ -197,7 +198,7 @@ TEST_F(ToneServiceDiskTest, TonesHoldNothingButTheirOddHarmonics) {
     ASSERT_LE(at + n, x.size());
     const std::vector<float> tone(x.begin() + static_cast<std::ptrdiff_t>(at),
                                   x.begin() + static_cast<std::ptrdiff_t>(at + n));
-    EXPECT_LT(testing::WorstAliasDbc(tone, static_cast<double>(c.hertz), rate_), -80.0);
+    EXPECT_LT(testing::WorstAliasDbc(tone, static_cast<double>(c.hertz), rate_), -90.0);
     at += n + static_cast<std::size_t>(rate_ / 1000) * 2;  // past the fade out
   }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,8 +51,11 @@ struct Heard {
   std::size_t samples = 0;
   int pieces = 0;
   // How near `samples` comes to the tone's length: each cut may take up to
-  // a period's worth of the wave's quiet edge below the threshold.
-  double ToleranceMs() const { return 2.0 + (pieces - 1) * 2 * 1000.0 / std::max(hertz, 1.0); }
+  // a period's worth of the wave's quiet edge below the threshold. The null
+  // sink's monitor also misses the start of a sound (the recording begins at
+  // full level, past the fade in that every sound has), by up to about two
+  // of the sink's latencies: 5 ms each with the stream's 20 ms buffer.
+  double ToleranceMs() const { return 12.0 + (pieces - 1) * 2 * 1000.0 / std::max(hertz, 1.0); }
 };
 
 std::vector<Heard> HeardTones(const AudioCapture& capture) {
@@ -149,6 +153,34 @@ TEST_F(ToneServicePulseTest, TheStreamIsZintrelsAndLivesOnlyAroundSound) {
   EXPECT_NEAR(capture.Hertz(heard[0].longest), 2000.0, 20.0);
   EXPECT_NEAR(capture.Milliseconds(static_cast<double>(heard[0].samples)), 400.0,
               heard[0].ToleranceMs());
+}
+
+// The stream asks the server for a 20 ms buffer through the client
+// library's variable, but only while it connects: programs started later
+// (a browser from the About box) do not inherit it. A user's own value is
+// left alone.
+TEST_F(ToneServicePulseTest, TheServerBufferVariableIsSetOnlyWhileConnecting) {
+  std::string listed;
+  PlayWhile(1000, 300, [&] {
+    WaitFor([&] { return pulse_->Streams() == 1; }, 1000ms);
+    listed = pulse_->SinkInputs();
+  });
+  // The server keeps 15 ms of the 20 in the stream's own buffer (3.75 ms of
+  // a 5 ms buffer, which it asks to be filled 1.25 ms at a time).
+  const std::size_t at = listed.find("Buffer Latency: ");
+  ASSERT_NE(at, std::string::npos) << listed;
+  EXPECT_GE(std::stol(listed.substr(at + 16)), 10000) << listed;
+  const char* value = std::getenv("PULSE_LATENCY_MSEC");
+  EXPECT_TRUE(value == nullptr || *value == '\0') << value;
+
+  tones_.reset();
+  ::setenv("PULSE_LATENCY_MSEC", "40", 1);
+  tones_.emplace();
+  tones_->Beep(1000, 20);
+  value = std::getenv("PULSE_LATENCY_MSEC");
+  EXPECT_STREQ(value, "40");
+  tones_.reset();
+  ::unsetenv("PULSE_LATENCY_MSEC");
 }
 
 // Silent requests never open a stream.
