@@ -46,13 +46,13 @@ pids+=($!)
 export PULSE_SERVER=unix:$run_dir/native
 for _ in $(seq 200); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
 
-"$wineserver" -p >/dev/null 2>&1 </dev/null
 if [ ! -f "$WINEPREFIX/.zintrel-ready" ]; then
   echo "run-tests-windows: making the Wine prefix (once per build folder)"
+  rm -rf "$WINEPREFIX"
   "$wine" wineboot -i >/dev/null 2>&1 </dev/null
   "$wineserver" -w
-  "$wineserver" -p >/dev/null 2>&1 </dev/null
   touch "$WINEPREFIX/.zintrel-ready"
 fi
+"$wineserver" -p >/dev/null 2>&1 </dev/null || true
 
 ctest --test-dir "$build_dir" --output-on-failure -j 1 ${ZINTREL_CTEST_ARGS:-}

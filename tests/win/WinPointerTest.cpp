@@ -41,7 +41,7 @@ class RecordingFeed final : public PointerFeed {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, within, [&] { return lost_; });
   }
-  bool Lost() const {
+  bool WasLost() const {
     std::lock_guard lock(mutex_);
     return lost_;
   }
@@ -88,7 +88,7 @@ TEST(RawInputSource, GivesTheFirstPositionAndFollowsItsOwnWarps) {
     EXPECT_EQ(landed, (Point{400 + 10 * i, 300}));
     std::this_thread::sleep_for(1200ms);
   }
-  EXPECT_FALSE(feed.Lost());
+  EXPECT_FALSE(feed.WasLost());
   EXPECT_TRUE(source.Hearing());
   source.Stop();
   source.Stop();  // twice is fine

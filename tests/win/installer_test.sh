@@ -9,10 +9,9 @@ source "$here/lib.sh"
 # A prefix of its own, so that nothing of an earlier install is found.
 export WINEPREFIX=$work/prefix
 wineserver=${ZINTREL_WINESERVER:-/usr/lib/wine/wineserver64}
-"$wineserver" -p >/dev/null 2>&1 </dev/null
 "$wine" wineboot -i >/dev/null 2>&1 </dev/null
 "$wineserver" -w
-"$wineserver" -p >/dev/null 2>&1 </dev/null
+"$wineserver" -p >/dev/null 2>&1 </dev/null || true
 
 user=$(ls "$WINEPREFIX/drive_c/users" | grep -vx Public | head -n1)
 profile=$WINEPREFIX/drive_c/users/$user
