@@ -51,6 +51,16 @@ bool CPanelApp::InitInstance() {
     box.ShowModal();
   }
 
+  if (!sessionNote_.empty()) {
+    // Shown from inside the panel's loop, so that the panel is up and
+    // running (auto-start included) while the note waits to be read.
+    CallAfter([&panel, note = sessionNote_] {
+      wxGenericMessageDialog box(&panel, wxString::FromUTF8(note), "Zintrel",
+                                 wxOK | wxICON_INFORMATION);
+      box.ShowModal();
+    });
+  }
+
   panel.DoModal();
 
   // The workers read the panel's sliders and write its texts: they end

@@ -23,6 +23,10 @@ class CPanelApp : public wxApp {
   bool InitInstance();
   bool OnInit() override { return InitInstance(); }
 
+  // A note on the session shown once in a box over the panel, which runs on
+  // meanwhile (a desktop bridge that cannot work yet). Empty: none.
+  void SetSessionNote(std::string note) { sessionNote_ = std::move(note); }
+
   // Hands an end request (an end signal) to the main thread, which ends the
   // engine and then the process, from whatever is open at that moment. May
   // be called from any thread.
@@ -33,6 +37,7 @@ class CPanelApp : public wxApp {
 
   std::vector<std::string> args_;
   std::function<void()> endForSignal_;
+  std::string sessionNote_;
 };
 
 }  // namespace zintrel

@@ -34,6 +34,12 @@ const char* HelpText() {
          "0). Ctrl+C or Ctrl+Break in the console it was started from end it with status\n"
          "130 or 149.\n";
 #else
+         "Desktops: any X11 session; a GNOME Shell Wayland session through Zintrel's\n"
+         "shell extension (installed with Zintrel, switched on by Zintrel; log out and\n"
+         "in once after installing); a KDE Plasma Wayland session through a KWin script\n"
+         "Zintrel loads while it runs. Under other Wayland desktops Zintrel runs through\n"
+         "XWayland: it sees the cursor only over X11 windows and cannot move it.\n"
+         "\n"
          "To end a hidden Zintrel: pkill -x zintrel (SIGTERM; SIGINT and SIGHUP end it\n"
          "too). It then exits with status 128 + the signal's number.\n";
 #endif

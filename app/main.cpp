@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/EndSignals.h"
@@ -45,19 +46,31 @@ int main(int argc, char** argv) {
   // (text in any encoding, or none) are ignored by Zintrel's own rules.
   const std::vector<std::string> args(argv, argv + argc);
 
+#ifdef _WIN32
+  // Windows has one pointer source, inside the platform.
+  const std::string sessionNote;
   std::string error;
   auto realPlatform = platform::RealPlatform::Create(nullptr, error);
+#else
+  // The pointer source first: a bridge that cannot serve is told of before
+  // anything else.
+  auto session = AdaptToSession();
+  // What the panel shows once about it, worked out while the choice still
+  // holds its source.
+  const std::string sessionNote =
+      session.problem.empty() ? std::string() : SessionNotice(session).value_or("");
+
+  std::string error;
+  // The platform follows the pointer through the session's bridge, if there
+  // is one, and owns it from here on (it ends with the platform).
+  auto realPlatform = platform::RealPlatform::Create(nullptr, std::move(session.source), error);
   if (!realPlatform) {
     std::fprintf(stderr, "zintrel: %s\n", error.c_str());
     return 1;
   }
-#ifndef _WIN32
   realPlatform->SetDisplayLostHandler(&platform::EndForLostDisplay);
 #endif
   platform::Install(*realPlatform);
-#ifndef _WIN32
-  AdaptToSession();
-#endif
 
   auto* app = new CPanelApp(args, [&realPlatform] {
     // The workers have returned: close the audio device and the cursor's
@@ -66,6 +79,7 @@ int main(int argc, char** argv) {
     std::fflush(nullptr);
     std::_Exit(SignalStatus());
   });
+  if (!sessionNote.empty()) app->SetSessionNote(sessionNote);
   wxApp::SetInstance(app);
   // The toolkit is given none of the command line. It would take its own
   // options out of it (--display would put the panel on another display

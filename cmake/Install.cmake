@@ -5,8 +5,17 @@ include(GNUInstallDirs)
 
 install(TARGETS zintrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(FILES ${PROJECT_SOURCE_DIR}/data/zintrel.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The menu entry also lets Zintrel move the pointer in a KDE Plasma Wayland
+# session: KWin offers its fake input only to a program whose entry names
+# it (X-KDE-Wayland-Interfaces) with Exec= its absolute path. That path is
+# known only at install time (cmake --install --prefix, the package's /usr).
+install(CODE "
+  set(ZINTREL_EXEC \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zintrel\")
+  set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/zintrel.desktop\")
+  message(STATUS \"Installing: \${entry}\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/data/zintrel.desktop.in\" \"\${entry}\" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")
+")
 install(FILES ${PROJECT_SOURCE_DIR}/data/org.example.zintrel.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
@@ -20,6 +29,11 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/res/icon.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME zintrel.svg)
+
+# The GNOME Shell extension that serves the pointer in a GNOME Wayland
+# session, in the form the target shell loads (platform/gnome/extension).
+install(DIRECTORY ${ZINTREL_GNOME_EXTENSION_DIR}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions)
 
 # Directories made by the install are 0755 whatever the umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -10,7 +10,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Zintrel measures how far the mouse cursor travels in short windows of time\n"
     "and plays a tone whose pitch rises with that travel. It shows the cursor's\n"
     "live speed with a speed word, and it can wrap the cursor from one edge of\n"
-    "the screen to the opposite one. It needs an X11 session (or XWayland).")
+    "the screen to the opposite one. It follows the cursor in X11 sessions and,\n"
+    "through a GNOME Shell extension it installs, in GNOME Wayland sessions.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://zintrel.example.org/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -10,9 +10,7 @@
 
 namespace zintrel {
 
-// Whole pixels of the straight line (dx, dy), rounded down. Exact for every
-// step two 32-bit positions can make.
-std::uint64_t StepLength(std::int64_t dx, std::int64_t dy);
+using platform::StepLength;
 
 class TravelWindow {
  public:

@@ -13,6 +13,7 @@
 #include "panel/EngineWorkers.h"
 #include "panel/HelpButtons.h"
 #include "panel/IconPosition.h"
+#include "panel/ReadOutBox.h"
 #include "platform/Platform.h"
 #include "platform/desktop/GtkWindows.h"
 #ifdef _WIN32
@@ -169,6 +170,7 @@ void CPanelDlg::DoDataExchange() {
 }
 
 bool CPanelDlg::OnInitDialog() {
+  BoxReadOut(*this);
   CDialog::OnInitDialog();
 
   const std::string about = LoadResourceString(IDS_ABOUTBOX);

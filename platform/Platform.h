@@ -27,6 +27,10 @@ struct WaitMark {
 // A wait with no deadline of its own.
 inline constexpr std::uint32_t kWaitForever = 0xFFFFFFFFu;
 
+// Whole pixels of the straight line (dx, dy), rounded down: the pointer's
+// travel for one step. Exact for every step two 32-bit positions can make.
+std::uint64_t StepLength(std::int64_t dx, std::int64_t dy);
+
 struct ScreenSize {
   std::int32_t width = 0;
   std::int32_t height = 0;

@@ -10,6 +10,17 @@
 // the quiet waits, the travel of each measuring window. Positions are in
 // Zintrel's coordinates on every system: pixels, (0, 0) at the primary
 // monitor's top-left corner.
+//
+// Wiring: the platform owns a PointerPipeline (platform/pipeline), which is
+// the PointerFeed, and one source. The pipeline alone calls the source:
+// Start (from PointerPipeline::Start, with itself as the feed), Stop, Query,
+// Warp and PrimarySize. The clock that stamps feed calls is the pipeline's,
+// injected by the platform (its Clock()); a source never passes times.
+// Zintrel's own moves go to Warp, and the pipeline takes the landing place
+// itself: a source need not report them (it may, as a Position). A source
+// that reads the pointer on its own thread must not feed, after a Query or
+// Warp has returned, a place it read before that call began (drop such a
+// read and read again).
 
 #include <cstdint>
 

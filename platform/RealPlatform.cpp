@@ -5,14 +5,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <list>
 #include <mutex>
 #include <thread>
 
 #include "platform/audio/ToneService.h"
 #include "platform/desktop/Browser.h"
-#include "platform/x11/PointerWatch.h"
+#include "platform/pipeline/PointerPipeline.h"
+#include "platform/x11/X11PointerSource.h"
 #include "platform/x11/XcbDesktop.h"
 
 namespace zintrel::platform {
@@ -25,14 +25,6 @@ const SteadyClock::time_point g_processStart = SteadyClock::now();
 // The name every started thread carries (top -H, ps -L, /proc/PID/task).
 constexpr const char* kWorkerThreadName = "zintrel-worker";
 
-// How often the pointer is asked for while no event says it moved: the only
-// way to see a warp by another client, which raises no motion event. Each
-// look costs one round trip (about 50 us here) and four or five context
-// switches of the watch thread (measured: 5.2 a second at a 1 s period, so 2 s
-// keeps a still, running Zintrel under 20 wake-ups a second in all); a warp by
-// another client is counted at most this late.
-constexpr std::chrono::milliseconds kSafetyReadPeriod{2000};
-
 constexpr unsigned long kWorkerTimerSlackNs = 1000;
 
 // One started thread and whether its work has returned, so that finished
@@ -42,19 +34,23 @@ struct Worker {
   std::atomic<bool> done{false};
 };
 
+std::uint32_t ClockReading() {
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - g_processStart)
+          .count();
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
+}
+
 }  // namespace
 
 struct RealPlatform::Impl {
   std::unique_ptr<XcbDesktop> desktop;
-  // Waits for the pointer. While `watching` is false marks always differ
-  // and every wait is a 1 ms sleep: the callers poll.
-  std::unique_ptr<PointerWatch> watch;
-  std::atomic<bool> watching{false};
-  std::atomic<std::uint64_t> pollMarks{0};
-  std::atomic<std::uint64_t> wakes{0};
-  std::atomic<bool> ending{false};
-  std::mutex waitMutex;
-  std::condition_variable waitChanged;
+  // Declared after the desktop and before the pipeline: ends before both
+  // (the pipeline's destructor stops it first).
+  std::unique_ptr<X11PointerSource> source;
+  // A desktop's bridge, when the pointer is followed through one instead.
+  std::unique_ptr<PointerSource> bridge;
+  PointerPipeline pipeline{ClockReading};
   ToneService tones;
   std::mutex workersMutex;
   std::list<Worker> workers;
@@ -65,13 +61,6 @@ struct RealPlatform::Impl {
     if (onDisplayLost != nullptr && desktop->ConnectionLost()) {
       onDisplayLost(desktop->DisplayName().c_str());
     }
-  }
-
-  // Every waiter looks again. The empty lock orders the change made before
-  // it against a waiter between its test and its sleep.
-  void NotifyWaiters() {
-    { const std::lock_guard lock(waitMutex); }
-    waitChanged.notify_all();
   }
 
   void ReapFinished() {
@@ -90,54 +79,47 @@ RealPlatform::RealPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 
 RealPlatform::~RealPlatform() {
   JoinWorkers();
-  // The watch's thread calls into the desktop: it ends first.
-  impl_->watch.reset();
+  // The source's thread feeds the pipeline and calls into the desktop: it
+  // ends first.
+  impl_->pipeline.Stop();
 }
 
 std::unique_ptr<RealPlatform> RealPlatform::Create(const char* display, std::string& error) {
+  return Create(display, nullptr, error);
+}
+
+std::unique_ptr<RealPlatform> RealPlatform::Create(const char* display,
+                                                   std::unique_ptr<PointerSource> bridge,
+                                                   std::string& error) {
   auto desktop = XcbDesktop::Connect(display, error);
   if (!desktop) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->desktop = std::move(desktop);
-  Impl* raw = impl.get();
-  PointerWatch::Handlers handlers{[raw] {
-                                    raw->desktop->NoteChange();
-                                    raw->NotifyWaiters();
-                                  },
-                                  [raw] {
-                                    if (raw->desktop->Recheck()) raw->NotifyWaiters();
-                                  },
-                                  [raw] {
-                                    // Without events the pointer is polled again,
-                                    // and a broken server is then noticed at the
-                                    // next read.
-                                    raw->desktop->AnswerByAsking();
-                                    raw->watching.store(false);
-                                    raw->NotifyWaiters();
-                                  }};
-  impl->watch = PointerWatch::Start(display, std::move(handlers), kSafetyReadPeriod);
-  if (impl->watch) {
-    impl->desktop->AnswerFromKnownPosition();
-    impl->watching.store(true);
+  if (bridge) {
+    impl->bridge = std::move(bridge);
+    impl->pipeline.Start(*impl->bridge);
+  } else {
+    impl->source = std::make_unique<X11PointerSource>(*impl->desktop, display);
+    // Without XInput 2 the pipeline polls: every read asks the server.
+    impl->pipeline.Start(*impl->source);
   }
   return std::unique_ptr<RealPlatform>(new RealPlatform(std::move(impl)));
 }
 
 bool RealPlatform::GetCursorPos(Point& out) {
-  if (impl_->desktop->GetCursorPos(out)) return true;
+  if (impl_->pipeline.Read(out)) return true;
   impl_->CheckDisplay();
   return false;
 }
 
 bool RealPlatform::SetCursorPos(std::int32_t x, std::int32_t y) {
-  const bool moved = impl_->desktop->SetCursorPos(x, y);
-  impl_->NotifyWaiters();
+  const bool moved = impl_->pipeline.Warp({x, y});
   if (!moved) impl_->CheckDisplay();
   return moved;
 }
 
 ScreenSize RealPlatform::GetPrimaryScreenSize() {
-  const ScreenSize size = impl_->desktop->GetPrimaryScreenSize();
+  const ScreenSize size = impl_->pipeline.PrimarySize();
   if (size == ScreenSize{}) impl_->CheckDisplay();
   return size;
 }
@@ -146,12 +128,7 @@ void RealPlatform::SetDisplayLostHandler(void (*onLost)(const char* display)) {
   impl_->onDisplayLost = onLost;
 }
 
-std::uint32_t RealPlatform::Clock() {
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - g_processStart)
-          .count();
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
-}
+std::uint32_t RealPlatform::Clock() { return ClockReading(); }
 
 void RealPlatform::Sleep(std::uint32_t ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -180,8 +157,7 @@ void RealPlatform::StartThread(std::function<void()> work) {
 }
 
 void RealPlatform::JoinWorkers() {
-  impl_->ending.store(true);
-  impl_->NotifyWaiters();
+  impl_->pipeline.End();
   impl_->tones.Interrupt();
   std::list<Worker> all;
   {
@@ -195,28 +171,10 @@ void RealPlatform::JoinWorkers() {
 
 bool RealPlatform::OpenUrl(const std::string& url) { return LaunchDefaultBrowser(url); }
 
-WaitMark RealPlatform::Mark() {
-  Impl& d = *impl_;
-  if (!d.watching.load()) return {d.pollMarks.fetch_add(1) + 1, d.wakes.load()};
-  return {d.desktop->PointerSerial(), d.wakes.load()};
-}
+WaitMark RealPlatform::Mark() { return impl_->pipeline.Mark(); }
 
 void RealPlatform::WaitForPointer(const WaitMark& since, std::uint32_t ms) {
-  Impl& d = *impl_;
-  if (!d.watching.load()) {
-    if (!d.ending.load()) Sleep(std::min<std::uint32_t>(ms, 1));
-    return;
-  }
-  const auto changed = [&] {
-    return d.desktop->PointerSerial() != since.pointer || d.wakes.load() != since.wakes ||
-           d.ending.load() || !d.watching.load();
-  };
-  std::unique_lock lock(d.waitMutex);
-  if (ms == kWaitForever) {
-    d.waitChanged.wait(lock, changed);
-  } else {
-    d.waitChanged.wait_for(lock, std::chrono::milliseconds(ms), changed);
-  }
+  impl_->pipeline.WaitForPointer(since, ms);
 }
 
 void RealPlatform::WaitForSignal(const std::atomic<std::uint32_t>& signal, std::uint32_t seen) {
@@ -224,13 +182,14 @@ void RealPlatform::WaitForSignal(const std::atomic<std::uint32_t>& signal, std::
   signal.wait(seen);
 }
 
-void RealPlatform::WakeWaiters() {
-  impl_->wakes.fetch_add(1);
-  impl_->NotifyWaiters();
+void RealPlatform::WakeWaiters() { impl_->pipeline.WakeWaiters(); }
+
+std::uint64_t RealPlatform::LayoutSerial() {
+  // A bridge tells of layout changes through the pipeline; the X server's
+  // come from RandR.
+  return impl_->bridge ? impl_->pipeline.LayoutSerial() : impl_->desktop->LayoutSerial();
 }
 
-std::uint64_t RealPlatform::LayoutSerial() { return impl_->desktop->LayoutSerial(); }
-
-bool RealPlatform::WatchesPointerEvents() const { return impl_->watching.load(); }
+bool RealPlatform::WatchesPointerEvents() const { return impl_->pipeline.Live(); }
 
 }  // namespace zintrel::platform

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/PointerSource.h"
 
 namespace zintrel::platform {
 
@@ -14,6 +15,12 @@ class RealPlatform final : public Platform {
   // device. Returns nullptr with a one-line reason when there is no usable
   // X display; a missing audio device is not an error (tones become silence).
   static std::unique_ptr<RealPlatform> Create(const char* display, std::string& error);
+  // The same, with the pointer followed through a desktop's bridge (a
+  // compositor's pointer in a Wayland session) instead of the X server's;
+  // nullptr `bridge`: the X server's pointer.
+  static std::unique_ptr<RealPlatform> Create(const char* display,
+                                              std::unique_ptr<PointerSource> bridge,
+                                              std::string& error);
   ~RealPlatform() override;
 
   bool GetCursorPos(Point& out) override;

@@ -22,13 +22,17 @@ mode=${1:-build}
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libwxgtk3.2-dev libx11-dev libgtk-3-dev libxcb1-dev libxcb-randr0-dev libxcb-xinput-dev libsdl2-dev
+  libwxgtk3.2-dev libx11-dev libxtst-dev libgtk-3-dev libxcb1-dev libxcb-randr0-dev libxcb-xinput-dev libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-xserver-utils x11-utils imagemagick sox
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file fakeroot librsvg2-bin lintian
   fonts-dejavu-core
   pulseaudio pulseaudio-utils
+  gnome-shell gjs dbus-daemon xwayland libglib2.0-bin
+  # The KWin bridge: GDBus, fake input (Wayland client, the protocol's XML),
+  # and a headless KWin with XWayland on a private session bus for its tests.
+  libglib2.0-dev libwayland-dev plasma-wayland-protocols kwin-wayland
 )
 
 case "$mode" in

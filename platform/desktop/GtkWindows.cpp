@@ -59,6 +59,16 @@ void CentreGroupCaption(wxWindow& box) {
   gtk_frame_set_label_align(GTK_FRAME(widget), 0.5f, 0.5f);
 }
 
+void LayOutOnItsOwn(wxWindow& box) {
+  GtkWidget* widget = box.GetHandle();
+  if (widget == nullptr || !GTK_IS_CONTAINER(widget)) return;
+  // Deprecated as a public call, but GTK 3 still honours it: the box becomes
+  // a resize container, so a size change inside it stops there.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_container_set_resize_mode(GTK_CONTAINER(widget), GTK_RESIZE_QUEUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
 }  // namespace zintrel::platform
 
 namespace zintrel::platform {

@@ -17,6 +17,13 @@ void OfferNoMove(wxWindow& window);
 // Centres the caption of the group box `box` (a wxStaticBox) on its top edge.
 void CentreGroupCaption(wxWindow& box);
 
+// Makes the container window `box` lay out its own children: a child whose
+// size request changes (a label given a new text) then re-lays out and
+// redraws the box alone, instead of the whole top-level window around it
+// (which asks the X server for the window's place and the work area each
+// time).
+void LayOutOnItsOwn(wxWindow& box);
+
 // GTK hands a click on a disabled control to no one, not even the window
 // around it. Calls `onRightClick` with the screen position of each right
 // click on a disabled control inside the top-level `window` (the click itself

@@ -61,12 +61,7 @@ struct XcbDesktop::Impl {
   std::uint8_t randrFirstEvent = 0;
   Point origin;                  // the primary monitor's top-left on the root
   std::int64_t originDueNs = 0;  // when the cached origin must be read again
-  bool answerFromKnown = false;
-  bool knownValid = false;
-  Point knownRoot;                // the pointer on the root, as last learnt
-  std::uint64_t knownSerial = 0;  // pointerSerial when it was learnt
-  // Read without the lock by waiters.
-  std::atomic<std::uint64_t> pointerSerial{0};
+  // Read without the lock.
   std::atomic<std::uint64_t> layoutSerial{0};
 
   ~Impl() {
@@ -75,18 +70,12 @@ struct XcbDesktop::Impl {
 
   void SetOrigin(const std::optional<MonitorRect>& primary) {
     const Point next = primary ? Point{primary->x, primary->y} : Point{};
-    if (next != origin) {
-      layoutSerial.fetch_add(1);
-      pointerSerial.fetch_add(1);
-    }
+    if (next != origin) layoutSerial.fetch_add(1);
     origin = next;
   }
 
-  // One round trip for the pointer (and the monitors, when due). The serial
-  // is read before the request, so motion that comes during it makes the
-  // next read ask again.
+  // One round trip for the pointer (and the monitors, when due).
   bool QueryPointer(Point& root) {
-    const std::uint64_t serial = pointerSerial.load();
     const bool refresh = hasMonitors && ClaimRefresh();
     const xcb_query_pointer_cookie_t pointerCookie = xcb_query_pointer(conn, this->root);
     xcb_randr_get_monitors_cookie_t monitorsCookie{};
@@ -101,14 +90,7 @@ struct XcbDesktop::Impl {
     if (hasMonitors && DrainEvents()) RefreshOrigin();
     if (!pointer) return false;
     root = {pointer->root_x, pointer->root_y};
-    Learn(root, serial);
     return true;
-  }
-
-  void Learn(Point root, std::uint64_t serial) {
-    knownRoot = root;
-    knownSerial = serial;
-    knownValid = true;
   }
 
   // Takes a GetMonitors reply (nullptr: the request failed) into the cache.
@@ -212,48 +194,32 @@ bool XcbDesktop::GetCursorPos(Point& out) {
   Impl& d = *impl_;
   const std::lock_guard lock(d.roundTrip);
   Point root;
-  if (d.answerFromKnown && d.knownValid && d.pointerSerial.load() == d.knownSerial) {
-    root = d.knownRoot;
-  } else if (!d.QueryPointer(root)) {
-    return false;
-  }
+  if (!d.QueryPointer(root)) return false;
   out = {root.x - d.origin.x, root.y - d.origin.y};
   return true;
 }
 
-std::uint64_t XcbDesktop::PointerSerial() const { return impl_->pointerSerial.load(); }
-
 std::uint64_t XcbDesktop::LayoutSerial() const { return impl_->layoutSerial.load(); }
 
-void XcbDesktop::AnswerFromKnownPosition() {
+Point XcbDesktop::Origin() {
   const std::lock_guard lock(impl_->roundTrip);
-  impl_->answerFromKnown = true;
+  return impl_->CurrentOrigin();
 }
 
-void XcbDesktop::AnswerByAsking() {
+void XcbDesktop::ExpireOrigin() {
   const std::lock_guard lock(impl_->roundTrip);
-  impl_->answerFromKnown = false;
-}
-
-void XcbDesktop::NoteChange() { impl_->pointerSerial.fetch_add(1); }
-
-bool XcbDesktop::Recheck() {
-  Impl& d = *impl_;
-  const std::lock_guard lock(d.roundTrip);
-  const bool wasValid = d.knownValid;
-  const Point wasRoot = d.knownRoot;
-  const std::uint64_t layout = d.layoutSerial.load();
-  Point root;
-  if (!d.QueryPointer(root)) return false;
-  if ((wasValid && root == wasRoot) && layout == d.layoutSerial.load()) return false;
-  // The position just learnt stays valid: only readers that had the old
-  // one need to look again.
-  d.knownSerial = d.pointerSerial.fetch_add(1) + 1;
-  return true;
+  impl_->originDueNs = 0;
 }
 
 bool XcbDesktop::SetCursorPos(std::int32_t x, std::int32_t y) {
+  Point landed;
+  return Warp({x, y}, landed);
+}
+
+bool XcbDesktop::Warp(Point target, Point& landed) {
   Impl& d = *impl_;
+  const std::int32_t x = target.x;
+  const std::int32_t y = target.y;
   const std::lock_guard lock(d.roundTrip);
   const Point origin = d.CurrentOrigin();
   // X coordinates are 16 bits; clamping keeps a far-off target on the
@@ -271,18 +237,11 @@ bool XcbDesktop::SetCursorPos(std::int32_t x, std::int32_t y) {
   Reply<xcb_query_pointer_reply_t> pointer(
       xcb_query_pointer_reply(d.conn, pointerCookie, &queryError));
   std::free(queryError);
-  // Everyone else who read the pointer must look again; this is the new
-  // known position.
-  const std::uint64_t serial = d.pointerSerial.fetch_add(1) + 1;
-  if (pointer) {
-    d.Learn({pointer->root_x, pointer->root_y}, serial);
-  } else {
-    d.knownValid = false;
-  }
-  if (warpError != nullptr) {
+  if (warpError != nullptr || !pointer) {
     std::free(warpError);
     return false;
   }
+  landed = {pointer->root_x - origin.x, pointer->root_y - origin.y};
   return xcb_connection_has_error(d.conn) == 0;
 }
 

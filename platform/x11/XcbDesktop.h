@@ -24,24 +24,16 @@ class XcbDesktop {
   bool SetCursorPos(std::int32_t x, std::int32_t y);
   ScreenSize GetPrimaryScreenSize();
 
-  // Grows whenever the pointer may have moved or the layout changed: with
-  // every NoteChange, every SetCursorPos and every Recheck that found a
-  // change.
-  std::uint64_t PointerSerial() const;
+  // Moves the pointer to `target` and says where the server put it (it
+  // keeps it on the screen). True when the pointer is there.
+  bool Warp(Point target, Point& landed);
+  // The primary monitor's top-left on the root window, re-read when RandR
+  // said it may have changed or the cached one is old.
+  Point Origin();
+  // The next Origin reads the monitors again (RandR said they changed).
+  void ExpireOrigin();
   // Grows whenever the primary monitor's origin changes.
   std::uint64_t LayoutSerial() const;
-  // From now on GetCursorPos answers from the last position it or
-  // SetCursorPos learnt while PointerSerial has not grown since: the caller
-  // promises to call NoteChange for every motion and layout change.
-  void AnswerFromKnownPosition();
-  // Back to one round trip per read (the events stopped coming).
-  void AnswerByAsking();
-  // The pointer moved or the layout changed.
-  void NoteChange();
-  // Asks the server where the pointer is (and, when due, where the primary
-  // monitor is) and compares with what is known. True, with PointerSerial
-  // grown, when they differ: a move that raised no event.
-  bool Recheck();
   // True once the connection has broken (e.g. the server went away); every
   // call then fails.
   bool ConnectionLost() const;

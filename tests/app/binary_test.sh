@@ -5,18 +5,8 @@
 # keeps the process going, and no display is one clear line and status 1.
 set -uo pipefail
 bin=${ZINTREL_BINARY:?}
-# fail, finish, wait_window and wait_exit
+# fail, finish, wait_window, wait_exit and press_in
 . "${ZINTREL_SOURCE_DIR:?}/tests/install/lib.sh"
-
-# Puts the pointer over a window (no window manager: focus follows it) and
-# presses a key there.
-press_in() {
-  local id=$1 key=$2 X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 4))
-  sleep 0.3
-  xdotool key "$key"
-}
 
 # The real audio path, written to a file nobody reads.
 audio=$(mktemp)

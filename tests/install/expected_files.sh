@@ -13,9 +13,13 @@ expected_files() {
     share/icons/hicolor/scalable/apps/zintrel.svg \
     share/doc/zintrel/changelog.Debian.gz \
     share/doc/zintrel/copyright \
+    share/gnome-shell/extensions/zintrel-pointer@example.org/bridge.js \
+    share/gnome-shell/extensions/zintrel-pointer@example.org/extension.js \
+    share/gnome-shell/extensions/zintrel-pointer@example.org/metadata.json \
     share/lintian/overrides/zintrel \
     share/man/man1/zintrel.1.gz \
-    share/metainfo/org.example.zintrel.metainfo.xml | LC_ALL=C sort
+    share/metainfo/org.example.zintrel.metainfo.xml \
+    share/zintrel/kwin/pointer.js | LC_ALL=C sort
 }
 # shellcheck disable=SC2034  # used by the scripts that source this
 icon_sizes="16 32 48 64 128 256"

@@ -31,8 +31,12 @@ echo "--- the desktop entry"
 desktop=$prefix/share/applications/zintrel.desktop
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed"
 [ -z "$report" ] || fail "desktop-file-validate: $report"
+# An absolute path: KWin grants fake input (the wrap in a Plasma Wayland
+# session) by it.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
-[ -x "$prefix/bin/${exec_line%% *}" ] || fail "Exec=$exec_line is not the installed binary"
+[ "$exec_line" = "$prefix/bin/zintrel" ] || fail "Exec=$exec_line is not the installed binary's path"
+grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' "$desktop" ||
+  fail "the desktop entry does not ask KWin for fake input"
 [ "$(sed -n 's/^Icon=//p' "$desktop")" = zintrel ] || fail "Icon= is not the installed icon's name"
 grep -qx 'Terminal=false' "$desktop" || fail "the desktop entry asks for a terminal"
 
@@ -61,6 +65,26 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no rel
 # Addresses only under the domain reserved for documentation.
 grep -o 'https\?://[^<"]*' "$metainfo" | grep -v '^https://zintrel\.example\.org/' &&
   fail "metainfo links outside https://zintrel.example.org/"
+
+echo "--- the GNOME Shell extension: the form the shell here loads"
+ext=$prefix/share/gnome-shell/extensions/zintrel-pointer@example.org
+grep -q '"uuid": "zintrel-pointer@example.org"' "$ext/metadata.json" ||
+  fail "extension metadata names another uuid"
+# 43 and 44 load only the legacy form (init() in extension.js), 45 and later
+# only the ES-module form (export default).
+if command -v gnome-shell >/dev/null; then
+  major=$(gnome-shell --version | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
+  grep -q "\"$major\"" "$ext/metadata.json" ||
+    fail "installed extension does not list GNOME Shell $major"
+  if [ "$major" -ge 45 ]; then want='^export default class'; else want='^function init()'; fi
+  grep -q "$want" "$ext/extension.js" || fail "installed extension is not the form for $major"
+fi
+for form in legacy:43:'^function init()' module:45:'^export default class'; do
+  IFS=: read -r name shell_version want <<<"$form"
+  dir=$build/gnome-extension/$name/zintrel-pointer@example.org
+  grep -q "\"$shell_version\"" "$dir/metadata.json" || fail "$name form does not list $shell_version"
+  grep -q "$want" "$dir/extension.js" || fail "$name form's extension.js"
+done
 
 echo "--- the man page"
 man1=$prefix/share/man/man1/zintrel.1.gz

@@ -38,6 +38,16 @@ wait_window() {
   return 1
 }
 
+# Puts the pointer over a window (no window manager: focus follows it) and
+# presses a key there.
+press_in() {
+  local id=$1 key=$2 X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 4))
+  sleep 0.3
+  xdotool key "$key"
+}
+
 # Lines of stderr that are Zintrel's own (SDL's disk driver announces itself
 # with "CRITICAL:" lines, which are not ours).
 own_lines() { grep -v '^CRITICAL: ' "$1" || true; }

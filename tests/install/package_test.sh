@@ -62,6 +62,9 @@ file -b "$out/root/usr/bin/zintrel" | grep -q ', stripped' || fail "the packaged
 [ "$(env -u DISPLAY "$out/root/usr/bin/zintrel" --version)" = "zintrel $version" ] ||
   fail "the packaged binary does not run"
 check_hardening "$out/root/usr/bin/zintrel"
+# KWin grants fake input (the wrap in a Plasma Wayland session) by this path.
+grep -qx 'Exec=/usr/bin/zintrel' "$out/root/usr/share/applications/zintrel.desktop" ||
+  fail "the packaged desktop entry's Exec= is not /usr/bin/zintrel"
 perms=$(dpkg-deb -c "$deb" | awk '{print $1}' | sort -u | tr '\n' ' ')
 [ "$perms" = "-rw-r--r-- -rwxr-xr-x drwxr-xr-x " ] || fail "modes other than 644 and 755: $perms"
 

@@ -61,7 +61,7 @@ run - --version
 [ "$out" = "zintrel $version" ] || fail "--version prints '$out'"
 run - --help
 for word in AutoStartOnly AutoStartAndHide "WrapMouse 0|1" "MakeNoSound 0|1" "Pitch N" \
-  "Interval N" "default: 15" "default: 80" "default: 1)" "default: 0)" --help --version pkill; do
+  "Interval N" "GNOME Shell" "KDE Plasma" "XWayland" "default: 15" "default: 80" "default: 1)" "default: 0)" --help --version pkill; do
   grep -qF -- "$word" <<<"$out" || fail "--help lacks '$word'"
 done
 for option in AutoStartOnly AutoStartAndHide WrapMouse MakeNoSound Pitch Interval; do
