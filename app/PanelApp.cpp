@@ -15,7 +15,14 @@
 namespace zintrel {
 
 CPanelApp::CPanelApp(std::vector<std::string> args, std::function<void()> endForSignal)
-    : args_(std::move(args)), endForSignal_(std::move(endForSignal)) {}
+    : args_(std::move(args)), endForSignal_(std::move(endForSignal)) {
+#ifdef _WIN32
+  // Log-off and shut-down: once the session has ended the system ends the
+  // process as soon as this returns, so Zintrel ends here, as for an end
+  // signal, from whatever box or menu is open.
+  Bind(wxEVT_END_SESSION, [this](wxCloseEvent&) { EndForSignal(); });
+#endif
+}
 
 bool CPanelApp::InitInstance() {
   CPanelDlg panel;
@@ -77,7 +84,7 @@ void CPanelApp::EndForSignal() {
   // the process exits. Its windows go with its X connection.
   PanelWorkers().endAllWorkers();
   if (endForSignal_) endForSignal_();
-  std::_Exit(128 + EndSignalNumber());
+  std::_Exit(EndSignalNumber() != 0 ? 128 + EndSignalNumber() : 0);
 }
 
 }  // namespace zintrel

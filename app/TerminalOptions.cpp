@@ -29,6 +29,11 @@ const char* HelpText() {
          "A switch given as the last argument is set to 1. Pitch and Interval values\n"
          "outside their ranges are brought to the nearest end.\n"
          "\n"
+#ifdef _WIN32
+         "To end a hidden Zintrel: taskkill /IM zintrel.exe, or the Task Manager (status\n"
+         "0). Ctrl+C or Ctrl+Break in the console it was started from end it with status\n"
+         "130 or 149.\n";
+#else
          "Desktops: any X11 session; a GNOME Shell Wayland session through Zintrel's\n"
          "shell extension (installed with Zintrel, switched on by Zintrel; log out and\n"
          "in once after installing); a KDE Plasma Wayland session through a KWin script\n"
@@ -37,6 +42,7 @@ const char* HelpText() {
          "\n"
          "To end a hidden Zintrel: pkill -x zintrel (SIGTERM; SIGINT and SIGHUP end it\n"
          "too). It then exits with status 128 + the signal's number.\n";
+#endif
 }
 
 const char* VersionText() { return "zintrel " ZINTREL_VERSION "\n"; }

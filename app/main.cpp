@@ -14,17 +14,28 @@
 #include "app/TerminalOptions.h"
 #include "platform/RealPlatform.h"
 #include "platform/ScopedPlatform.h"
+#ifdef _WIN32
+#include "platform/win/Shell.h"
+#else
 #include "platform/x11/DisplayLoss.h"
+#endif
 
 namespace {
 
-// The status of a process ended by an end signal.
-int SignalStatus() { return 128 + zintrel::EndSignalNumber(); }
+// The status of a process ended from outside: 128 + the end signal, or 0 for
+// an end without one (Windows' log-off and shut-down).
+int SignalStatus() {
+  const int signal = zintrel::EndSignalNumber();
+  return signal != 0 ? 128 + signal : 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace zintrel;
+#ifdef _WIN32
+  platform::win::JoinParentConsole();
+#endif
   // First of all: from here on an end signal ends the process with status
   // 128 + the signal rather than killing it (at once until the app below
   // takes the request, then through the app).
@@ -36,6 +47,12 @@ int main(int argc, char** argv) {
   // (text in any encoding, or none) are ignored by Zintrel's own rules.
   const std::vector<std::string> args(argv, argv + argc);
 
+#ifdef _WIN32
+  // Windows has one pointer source, inside the platform.
+  const std::string sessionNote;
+  std::string error;
+  auto realPlatform = platform::RealPlatform::Create(nullptr, error);
+#else
   // The pointer source first: a bridge that cannot serve is told of before
   // anything else.
   auto session = AdaptToSession();
@@ -48,12 +65,15 @@ int main(int argc, char** argv) {
   // The platform follows the pointer through the session's bridge, if there
   // is one, and owns it from here on (it ends with the platform).
   auto realPlatform = platform::RealPlatform::Create(nullptr, std::move(session.source), error);
+#endif
   if (!realPlatform) {
     std::fprintf(stderr, "zintrel: %s\n", error.c_str());
     return 1;
   }
+#ifndef _WIN32
   realPlatform->SetDisplayLostHandler(&platform::EndForLostDisplay);
   platform::SetLetGoBeforeLossEnd([p = realPlatform.get()] { p->LetGoOfThreads(); });
+#endif
   const platform::ScopedPlatform installed(*realPlatform);
 
   auto* app = new CPanelApp(args, [&realPlatform] {
@@ -78,7 +98,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zintrel: the window system could not be started\n");
     return 1;
   }
+#ifndef _WIN32
   platform::WatchToolkitDisplay();
+#endif
   SetEndRequestHandler([app] { app->RequestEnd(); });
 
   app->CallOnInit();       // runs the panel until it is closed
@@ -86,5 +108,5 @@ int main(int argc, char** argv) {
   app->OnExit();
   wxEntryCleanup();
 
-  return EndSignalNumber() != 0 ? SignalStatus() : 0;
+  return SignalStatus();
 }

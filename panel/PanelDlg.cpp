@@ -16,6 +16,9 @@
 #include "panel/ReadOutBox.h"
 #include "platform/Platform.h"
 #include "platform/desktop/GtkWindows.h"
+#ifdef _WIN32
+#include "platform/win/SystemMenu.h"
+#endif
 #include "res/ControlPanelTemplate.h"
 #include "res/ResourceIds.h"
 #include "res/Strings.h"
@@ -108,7 +111,11 @@ CPanelDlg::CPanelDlg(wxWindow* parent)
   }
   Bind(wxEVT_PAINT, &CPanelDlg::OnPaint, this);
   Bind(wxEVT_TIMER, &CPanelDlg::OnTimerEvent, this);
+#ifndef _WIN32
+  // The window menu as a context menu, where the desktop's own has no room
+  // for the About entry.
   Bind(wxEVT_CONTEXT_MENU, &CPanelDlg::OnContextMenu, this);
+#endif
   Bind(wxEVT_SHOW, &CPanelDlg::OnShowEvent, this);
 
   // The window commands of the window menu; OnInitDialog adds the About entry.
@@ -118,6 +125,9 @@ CPanelDlg::CPanelDlg(wxWindow* parent)
 
 CPanelDlg::~CPanelDlg() {
   platform::ForgetRightClicksOnDisabled(*this);
+#ifdef _WIN32
+  platform::win::ForgetSystemCommands(*this);
+#endif
   // Take back what was published to the engine, in case a worker is left.
   const SliderPosition* interval = &m_intervalSlider.Position();
   const SliderPosition* pitch = &m_pitchSlider.Position();
@@ -164,10 +174,21 @@ bool CPanelDlg::OnInitDialog() {
   CDialog::OnInitDialog();
 
   const std::string about = LoadResourceString(IDS_ABOUTBOX);
+#ifdef _WIN32
+  // The window's own system menu; its other commands keep the system's
+  // handling, which closes and minimizes the panel.
+  if (!about.empty()) platform::win::AppendToSystemMenu(*this, IDM_ABOUTBOX, about);
+  platform::win::RouteSystemCommands(*this, [this](unsigned id) {
+    if ((id & 0xFFF0u) != IDM_ABOUTBOX) return false;
+    OnSysCommand(id, 0);
+    return true;
+  });
+#else
   if (!about.empty()) {
     if (m_systemMenu.GetMenuItemCount() > 0) m_systemMenu.AppendSeparator();
     m_systemMenu.Append(MenuItemId(IDM_ABOUTBOX), wxString::FromUTF8(about));
   }
+#endif
 
   SetIcons(ProgramIcons());
   // A right click on a disabled button (Stop while stopped) opens the menu

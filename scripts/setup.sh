@@ -10,6 +10,10 @@
 #                                               ASan+UBSan and under TSan; every stage
 #                                               runs, and the failed ones are listed
 #   scripts/setup.sh sanitize-build             set up and build what sanitize runs, only
+#   scripts/setup.sh windows                    set up, cross-build zintrel.exe, its
+#                                               installer and its portable zip
+#   scripts/setup.sh test-windows               the same, then run the Windows tests
+#                                               under Wine
 #
 # Installs only the Debian packages that are missing (as root, or through sudo).
 set -euo pipefail
@@ -35,6 +39,15 @@ packages=(
   libglib2.0-dev libwayland-dev plasma-wayland-protocols kwin-wayland
 )
 
+case "$mode" in
+  windows | test-windows)
+    # mingw-w64 with posix threads (std::thread), Wine to run the tests,
+    # NSIS for the installer; the libraries are built from Debian's sources.
+    packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 nsis zip unzip
+      imagemagick)
+    ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -49,6 +62,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+case "$mode" in
+  windows | test-windows) exec scripts/windows-build.sh "$mode" "$@" ;;
+esac
 
 [ "$mode" = packages ] && exit 0
 
@@ -150,5 +167,5 @@ case "$mode" in
   build) ;;
   run) exec "$build_dir/zintrel" "$@" ;;
   test) exec scripts/run-tests.sh "$build_dir" ;;
-  *) echo "usage: scripts/setup.sh [run|test|build|packages|sanitize|sanitize-build] [options]" >&2; exit 2 ;;
+  *) echo "usage: scripts/setup.sh [run|test|build|packages|sanitize|sanitize-build|windows|test-windows] [options]" >&2; exit 2 ;;
 esac
