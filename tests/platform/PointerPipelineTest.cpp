@@ -241,9 +241,10 @@ TEST_F(PointerPipelineTest, TheClocksWrapChangesNothing) {
 // at the end, and motion does not end it.
 TEST_F(PointerPipelineTest, WaitsForAWakeIgnoreMotion) {
   std::uint32_t realNow = 0;
+  // The source outlives the pipeline, which stops it.
+  ScriptedSource source;
   // A clock that moves one reading every time it is read.
   PointerPipeline pipeline([&realNow] { return realNow++; });
-  ScriptedSource source;
   ASSERT_TRUE(pipeline.Start(source));
   const WaitMark mark = pipeline.Mark();
   pipeline.Position({500, 500});
