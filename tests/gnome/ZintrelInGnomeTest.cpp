@@ -225,8 +225,12 @@ TEST_F(ZintrelInGnome, AGlideOverANativeWindowSoundsTravelTimesPitch) {
       "glide %.0f ms (driven %.0f Hz): %.0f ms of sound, median %.0f Hz, %.0f of %.0f px "
       "heard\n",
       tookMs, drivenHz, soundMs, Median(hertz), travelHeard, travelDriven);
+  // A sanitizer build runs Zintrel several times slower: on a loaded machine
+  // it played many tones late or in pieces (29 % of the travel heard was
+  // seen), so there only some of the travel must be heard.
+  const double heardAtLeast = ZINTREL_SANITIZED ? 0.15 : 0.4;
   EXPECT_GT(soundMs, 0.2 * tookMs);
-  EXPECT_GT(travelHeard, 0.4 * travelDriven);
+  EXPECT_GT(travelHeard, heardAtLeast * travelDriven);
   EXPECT_LT(travelHeard, 1.5 * travelDriven);
   reader.Stop();
   EXPECT_EQ(zintrel.Terminate(), kSigterm);
@@ -285,7 +289,8 @@ TEST_F(ZintrelInGnome, AStillPointerWakesZintrelNoMoreThanOnX11AndExitUnsubscrib
   std::printf("still pointer: zintrel woke %.1f times a second\n", perSecond);
   // A running Zintrel on X11 wakes 18 times a second with the pointer still
   // (its safety reads and the panel's timers); polling would be thousands.
-  EXPECT_LE(perSecond, 25.0);
+  // The sanitizers' runtimes add threads of their own that wake now and then.
+  EXPECT_LE(perSecond, ZINTREL_SANITIZED ? 35.0 : 25.0);
 
   EXPECT_EQ(zintrel.Terminate(), kSigterm);
   state = ReadState();
