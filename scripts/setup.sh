@@ -36,7 +36,7 @@ packages=(
   gnome-shell gjs dbus-daemon xwayland libglib2.0-bin
   # The KWin bridge: GDBus, fake input (Wayland client, the protocol's XML),
   # and a headless KWin with XWayland on a private session bus for its tests.
-  libglib2.0-dev libwayland-dev plasma-wayland-protocols kwin-wayland
+  libglib2.0-dev libwayland-dev plasma-wayland-protocols kwin-wayland qdbus-qt5 libkf5config-bin
 )
 
 case "$mode" in
