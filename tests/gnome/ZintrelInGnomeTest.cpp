@@ -30,6 +30,7 @@
 #include "tests/app/RunningZintrel.h"
 #include "tests/gnome/RemoteDesktopPointer.h"
 #include "tests/support/PrivatePulse.h"
+#include "tests/support/ProcessWakeUps.h"
 
 namespace zintrel::testing {
 namespace {
@@ -107,25 +108,6 @@ BridgeState ReadState() {
   }
   g_object_unref(bus);
   return state;
-}
-
-// Context switches of every thread of `pid` so far: its wake-ups.
-long WakeUps(pid_t pid) {
-  long total = 0;
-  std::error_code ignored;
-  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
-    std::ifstream status(task.path() / "status");
-    std::string line;
-    while (std::getline(status, line)) {
-      long n = 0;
-      if (std::sscanf(line.c_str(), "voluntary_ctxt_switches: %ld", &n) == 1 ||
-          std::sscanf(line.c_str(), "nonvoluntary_ctxt_switches: %ld", &n) == 1) {
-        total += n;
-      }
-    }
-  }
-  return total;
 }
 
 // A native Wayland window filling the screen, mapped when this returns.

@@ -29,6 +29,7 @@
 #include "tests/platform/kwin/PrivateKWin.h"
 #include "tests/support/AudioCapture.h"
 #include "tests/support/PrivatePulse.h"
+#include "tests/support/ProcessWakeUps.h"
 
 namespace zintrel::testing {
 namespace {
@@ -40,21 +41,6 @@ namespace fs = std::filesystem;
 constexpr int kSigterm = 128 + 15;
 constexpr const char* kScriptName = "zintrel-pointer";
 const std::string kPanel = "Zintrel v1.0";
-
-long WakeUps(pid_t pid) {
-  long total = 0;
-  std::error_code ec;
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-    std::ifstream status(task.path() / "status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.find("ctxt_switches:") != std::string::npos) {
-        total += std::atol(line.substr(line.find(':') + 1).c_str());
-      }
-    }
-  }
-  return total;
-}
 
 class ZintrelInKWin : public ::testing::Test {
  protected:
