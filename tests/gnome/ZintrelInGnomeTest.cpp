@@ -244,7 +244,9 @@ TEST_F(ZintrelInGnome, APointerPushedAgainstEachEdgeComesBackInsideTheOppositeOn
     SCOPED_TRACE(push.edge);
     reader.Put(push.from);
     std::this_thread::sleep_for(100ms);
-    for (int i = 0; i < 3; ++i) pointer_.Move(push.dx, push.dy);
+    // Two moves: the first stays short of the edge and the second ends on it,
+    // so no move of the test can come after the wrap and carry the pointer on.
+    for (int i = 0; i < 2; ++i) pointer_.Move(push.dx, push.dy);
     const Point at = reader.WaitAt(push.landing);
     EXPECT_EQ(at.x, push.landing.x);
     EXPECT_EQ(at.y, push.landing.y);
