@@ -160,16 +160,26 @@ TEST_F(ToneServicePulseTest, TheStreamIsZintrelsAndLivesOnlyAroundSound) {
 // (a browser from the About box) do not inherit it. A user's own value is
 // left alone.
 TEST_F(ToneServicePulseTest, TheServerBufferVariableIsSetOnlyWhileConnecting) {
-  std::string listed;
-  PlayWhile(1000, 300, [&] {
-    WaitFor([&] { return pulse_->Streams() == 1; }, 1000ms);
-    listed = pulse_->SinkInputs();
-  });
   // The server keeps 15 ms of the 20 in the stream's own buffer (3.75 ms of
-  // a 5 ms buffer, which it asks to be filled 1.25 ms at a time).
-  const std::size_t at = listed.find("Buffer Latency: ");
-  ASSERT_NE(at, std::string::npos) << listed;
-  EXPECT_GE(std::stol(listed.substr(at + 16)), 10000) << listed;
+  // a 5 ms buffer, which it asks to be filled 1.25 ms at a time). The fill
+  // read at one instant can be anything down to 0 when the client is late
+  // (a slow, sanitized build), so the fullest of several reads counts.
+  std::string fullest;
+  long mostUs = -1;
+  PlayWhile(1000, 600, [&] {
+    WaitFor([&] { return pulse_->Streams() == 1; }, 1000ms);
+    for (int read = 0; read < 8; ++read) {
+      const std::string listed = pulse_->SinkInputs();
+      const std::size_t at = listed.find("Buffer Latency: ");
+      if (at != std::string::npos && std::stol(listed.substr(at + 16)) > mostUs) {
+        mostUs = std::stol(listed.substr(at + 16));
+        fullest = listed;
+      }
+      std::this_thread::sleep_for(30ms);
+    }
+  });
+  ASSERT_GE(mostUs, 0) << "no stream was listed with its buffer";
+  EXPECT_GE(mostUs, 10000) << fullest;
   const char* value = std::getenv("PULSE_LATENCY_MSEC");
   EXPECT_TRUE(value == nullptr || *value == '\0') << value;
 
