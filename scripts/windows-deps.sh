@@ -69,7 +69,11 @@ build_libpng() {
 build_sdl2() {
   local prefix=$1 src=$2 log=$3
   rm -rf "$prefix" "$src/build-win" && mkdir -p "$src/build-win"
-  # Only audio (and the events/timers it needs) is used.
+  # Only audio (and the events/timers it needs) is used. Without the video
+  # parts the table of SDL's dynamic API would name functions that are not
+  # built, and a library linked into one executable has no use for that
+  # table: it is switched off where SDL allows it, in its header.
+  sed -i 's/^#define SDL_DYNAMIC_API 1$/#define SDL_DYNAMIC_API 0/' "$src/src/dynapi/SDL_dynapi.h"
   (cd "$src/build-win" &&
     logged "$log" ../configure --host=$host --prefix="$prefix" --disable-shared --enable-static \
       --disable-video --disable-render --disable-joystick --disable-haptic --disable-hidapi \
@@ -104,6 +108,10 @@ build_wx() {
     logged "$log" make install)
 }
 
+# A build recipe that changed for a library already cached gets a new
+# revision here, so that its folder's name changes and it is built again.
+declare -A recipe=([sdl2]=r2)
+
 # ensure NAME SOURCE-PACKAGE BUILDER [EXTRA...] -> prints the installed prefix
 ensure() {
   local name=$1 package=$2 builder=$3
@@ -114,7 +122,7 @@ ensure() {
     echo "windows-deps: no source package $package (deb-src missing?)" >&2
     exit 1
   }
-  prefix="$cache/$name-${version//:/_}"
+  prefix="$cache/$name-${version//:/_}${recipe[$name]:+-${recipe[$name]}}"
   if [ ! -f "$prefix/.built" ]; then
     echo "windows-deps: cross-building $name $version (log in $prefix.log)" >&2
     local start=$SECONDS
