@@ -50,9 +50,13 @@ while i < n:
         quiet = quiet + 1 if abs(samples[j]) < 2000 else 0
         j += 1
     seg = samples[i:j - quiet]
-    if len(seg) > rate // 50:
-        crossings = sum(1 for a, b in zip(seg, seg[1:]) if (a < 0) != (b < 0))
-        found.append(round(crossings / 2 / (len(seg) / rate)))
+    # The period from rising zero crossings, eight periods at a time, and the
+    # median of those: a short dropout inside a tone (the sound server's or
+    # Wine's, on a busy machine) lengthens a few spans and moves no median.
+    rising = [k for k in range(1, len(seg)) if seg[k - 1] < 0 <= seg[k]]
+    spans = sorted((b - a) / 8 for a, b in zip(rising, rising[8:]))
+    if len(seg) > rate // 50 and spans:
+        found.append(round(rate / spans[len(spans) // 2]))
     i = j
 print("tones heard (Hz):", found)
 ok = all(any(abs(f - e) <= 0.03 * e for f in found) for e in expected)
