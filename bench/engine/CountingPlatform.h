@@ -41,6 +41,7 @@ class CountingPlatform : public platform::Platform {
     inner_.WaitForSignal(signal, seen);
   }
   void WakeWaiters() override { inner_.WakeWaiters(); }
+  void EngineRunning(bool running) override { inner_.EngineRunning(running); }
   std::uint64_t LayoutSerial() override { return inner_.LayoutSerial(); }
 
   // Cursor reads of the n-th started thread so far.
