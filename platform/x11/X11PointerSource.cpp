@@ -203,7 +203,10 @@ struct X11PointerSource::Impl {
         return;
       }
       // The origin is read afresh at the next report.
-      if (layout) desktop.ExpireOrigin();
+      if (layout) {
+        desktop.ExpireOrigin();
+        feed->ScreenChanged();
+      }
       if (inFlight) {
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
