@@ -10,12 +10,13 @@ constexpr std::uint32_t kPassMs = 10;
 
 // One look at the cursor. The four tests all use this one sample, so a move
 // made by an earlier test is not seen by the later ones; at a corner the
-// later move wins and the next pass finishes the wrap.
-void WrapOnce(platform::Platform& platform) {
+// later move wins and the next pass finishes the wrap. Returns the screen
+// size it tested against ({0, 0}: none).
+platform::ScreenSize WrapOnce(platform::Platform& platform) {
   const platform::ScreenSize screen = platform.GetPrimaryScreenSize();
   platform::Point cursor;
   // Without a screen size or a cursor position there is nothing to test.
-  if (screen.width <= 0 || screen.height <= 0 || !platform.GetCursorPos(cursor)) return;
+  if (screen.width <= 0 || screen.height <= 0 || !platform.GetCursorPos(cursor)) return {};
   const std::int32_t w = screen.width;
   const std::int32_t h = screen.height;
   const std::int32_t x = cursor.x;
@@ -24,6 +25,7 @@ void WrapOnce(platform::Platform& platform) {
   if (y == h - 1) platform.SetCursorPos(x, 1);
   if (x == 0) platform.SetCursorPos(w - 2, y);
   if (y == 0) platform.SetCursorPos(x, h - 2);
+  return screen;
 }
 
 }  // namespace
@@ -38,18 +40,21 @@ void CursorWrapThread(WorkerTicket ticket) {
     // Taken before the pass reads the screen and the cursor.
     const platform::WaitMark mark = platform.Mark();
     if (g_bWrapStopped.load() || !ticket.Valid()) return;
-    WrapOnce(platform);
+    const platform::ScreenSize screen = WrapOnce(platform);
     const std::uint32_t passAt = platform.Clock();
-    platform.Sleep(kPassMs);
-    if (g_bStopped.load() || !ticket.Valid()) return;
-    if (platform.Mark().pointer != mark.pointer) continue;
-    // Nothing moved and the screen stayed as the pass found it, so passes
-    // now would find the same and move nothing: sleep until the pointer or
-    // the screen changes (or a flag), then go on at the next pass time of
-    // the 10 ms cadence.
-    platform.WaitForPointer(mark, platform::kWaitForever);
-    const std::uint32_t late = (platform.Clock() - passAt) % kPassMs;
-    if (late != 0) platform.Sleep(kPassMs - late);
+    // A pass moves the cursor only when it finds it on an edge of the
+    // screen it read. Passes while the cursor stays off the edges would
+    // move nothing: sleep until it reaches one (or the screen changes, or
+    // a flag), then go on at the next pass time of the 10 ms cadence. (A
+    // polling platform returns after a millisecond: a pass every 10 ms.)
+    if (screen.width > 0 && screen.height > 0) {
+      const platform::Area offEdges{1, 1, screen.width - 2, screen.height - 2};
+      platform.WaitForPointerOutside(mark, offEdges, platform::kWaitForever);
+    } else {
+      platform.WaitForPointer(mark, platform::kWaitForever);
+    }
+    const std::uint32_t elapsed = platform.Clock() - passAt;
+    if (elapsed == 0 || elapsed % kPassMs != 0) platform.Sleep(kPassMs - elapsed % kPassMs);
     if (g_bStopped.load() || !ticket.Valid()) return;
   }
 }

@@ -23,6 +23,18 @@ struct Point {
 struct WaitMark {
   std::uint64_t pointer = 0;  // PointerSerial-like count of pointer and screen changes
   std::uint64_t wakes = 0;    // count of WakeWaiters calls
+  std::uint64_t screens = 0;  // count of screen and layout changes
+};
+
+// Pixels from (left, top) to (right, bottom), both included.
+struct Area {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = -1;
+  std::int32_t bottom = -1;
+  bool Contains(const Point& p) const {
+    return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
+  }
 };
 
 // A wait with no deadline of its own.
@@ -90,6 +102,14 @@ class Platform {
   // sleeps one millisecond instead, and its marks always differ, so that its
   // callers poll.
   virtual void WaitForPointer(const WaitMark& since, std::uint32_t ms) = 0;
+  // The same for a worker that cares only about the pointer leaving
+  // `inside`: motion since `since` ends it only once the pointer has been
+  // placed outside (or its place is not known); any change of the screens
+  // since `since` ends it too. Motion inside costs the caller no wake-up.
+  virtual void WaitForPointerOutside(const WaitMark& since, const Area& inside, std::uint32_t ms) {
+    (void)inside;
+    WaitForPointer(since, ms);
+  }
   // Returns once `signal` differs from `seen` (its writer calls notify_all),
   // or the process is ending. A polling platform sleeps one millisecond.
   virtual void WaitForSignal(const std::atomic<std::uint32_t>& signal, std::uint32_t seen) = 0;

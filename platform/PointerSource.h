@@ -46,6 +46,10 @@ class PointerFeed {
   // not comparable, so the step across the change is no travel. `p` is the
   // pointer in the new coordinates.
   virtual void LayoutChanged(Point p) = 0;
+  // The screens changed (a monitor added, removed or resized) in a way that
+  // may not move the primary monitor's origin: the primary monitor's size
+  // may differ. A LayoutChanged follows when the origin moved too.
+  virtual void ScreenChanged() {}
   // The source can no longer tell of motion (its connection broke, the
   // compositor's bridge went away): the pipeline falls back to asking the
   // source at every poll.

@@ -37,6 +37,7 @@ class RealPlatform final : public Platform {
   bool OpenUrl(const std::string& url) override;
   WaitMark Mark() override;
   void WaitForPointer(const WaitMark& since, std::uint32_t ms) override;
+  void WaitForPointerOutside(const WaitMark& since, const Area& inside, std::uint32_t ms) override;
   void WaitForSignal(const std::atomic<std::uint32_t>& signal, std::uint32_t seen) override;
   void WakeWaiters() override;
   std::uint64_t LayoutSerial() override;

@@ -37,6 +37,10 @@ class CountingPlatform : public platform::Platform {
   void WaitForPointer(const platform::WaitMark& since, std::uint32_t ms) override {
     inner_.WaitForPointer(since, ms);
   }
+  void WaitForPointerOutside(const platform::WaitMark& since, const platform::Area& inside,
+                             std::uint32_t ms) override {
+    inner_.WaitForPointerOutside(since, inside, ms);
+  }
   void WaitForSignal(const std::atomic<std::uint32_t>& signal, std::uint32_t seen) override {
     inner_.WaitForSignal(signal, seen);
   }

@@ -502,8 +502,11 @@ struct ToneService::Impl {
             soundEnds = std::max(soundEnds, now);
           }
         }
-        if (device != 0 && !keepOpen && !busy) {
-          const bool rendered = consumed.load() >= queuedEnd.load() && idle.load();
+        if (device != 0 && !keepOpen) {
+          // A tone being played when the close falls due (tones follow each
+          // other while the pointer moves) puts it off, never forgets it:
+          // the tones after it do not wake this thread.
+          const bool rendered = !busy && consumed.load() >= queuedEnd.load() && idle.load();
           const Clock::time_point due = closeSoon.load() ? now : soundEnds + kIdleClose;
           if (now >= due && rendered) {
             Close(false);

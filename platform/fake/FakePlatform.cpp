@@ -225,8 +225,8 @@ bool FakePlatform::OpenUrl(const std::string& url) {
 
 WaitMark FakePlatform::Mark() {
   std::lock_guard lock(mutex_);
-  if (waitMode_ == WaitMode::kPoll) return {++pollMarks_, wakes_};
-  return {pointerSerial_, wakes_};
+  if (waitMode_ == WaitMode::kPoll) return {++pollMarks_, wakes_, screenSerial_};
+  return {pointerSerial_, wakes_, screenSerial_};
 }
 
 bool FakePlatform::PointerChangedSince(const WaitMark& since) const {
@@ -257,6 +257,30 @@ void FakePlatform::WaitForPointer(const WaitMark& since, std::uint32_t ms) {
       WaitTick();
       std::lock_guard lock(mutex_);
       if (PointerChangedSince(since) || ending_.load()) break;
+    }
+  }
+  std::lock_guard lock(mutex_);
+  ++waitReturns_;
+}
+
+void FakePlatform::WaitForPointerOutside(const WaitMark& since, const Area& inside,
+                                         std::uint32_t ms) {
+  WaitMode mode;
+  {
+    std::lock_guard lock(mutex_);
+    mode = waitMode_;
+  }
+  if (mode == WaitMode::kPoll) {
+    Sleep(1);
+  } else {
+    // The fake's cursor sits where it was put until the next move, so its
+    // place when the clock advances is every place a feed would give.
+    for (std::uint32_t waited = 0; ms == kWaitForever || waited < ms; ++waited) {
+      WaitTick();
+      std::lock_guard lock(mutex_);
+      const bool moved = cursorSource_ || pointerSerial_ != since.pointer;
+      const bool left = moved && (cursorSource_ || !cursorReadable_ || !inside.Contains(cursor_));
+      if (left || screenSerial_ != since.screens || wakes_ != since.wakes || ending_.load()) break;
     }
   }
   std::lock_guard lock(mutex_);
@@ -352,7 +376,10 @@ void FakePlatform::Advance(std::uint32_t ms) {
       if (first->second.cursorMove) {
         cursor_ = *first->second.cursorMove;
         ++pointerSerial_;
-        if (first->second.layoutChange) ++layoutSerial_;
+        if (first->second.layoutChange) {
+          ++layoutSerial_;
+          ++screenSerial_;
+        }
         FeedLocked(first->second.layoutChange);
       } else {
         action = std::move(first->second.action);
@@ -437,6 +464,7 @@ void FakePlatform::SetScreenSize(ScreenSize size) {
   std::lock_guard lock(mutex_);
   screen_ = size;
   ++pointerSerial_;
+  ++screenSerial_;
 }
 
 int FakePlatform::ScreenReads() const {

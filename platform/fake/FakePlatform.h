@@ -69,6 +69,7 @@ class FakePlatform : public Platform {
   bool OpenUrl(const std::string& url) override;
   WaitMark Mark() override;
   void WaitForPointer(const WaitMark& since, std::uint32_t ms) override;
+  void WaitForPointerOutside(const WaitMark& since, const Area& inside, std::uint32_t ms) override;
   void WaitForSignal(const std::atomic<std::uint32_t>& signal, std::uint32_t seen) override;
   void WakeWaiters() override;
   std::uint64_t LayoutSerial() override;
@@ -173,6 +174,7 @@ class FakePlatform : public Platform {
   std::uint64_t pollMarks_ = 0;
   std::uint64_t wakes_ = 0;
   std::uint64_t layoutSerial_ = 0;
+  std::uint64_t screenSerial_ = 0;  // screen sizes set and layout changes
   int waitReturns_ = 0;
   // The clock for the pipeline, which must not take mutex_.
   std::atomic<std::uint32_t> clockNow_{0};

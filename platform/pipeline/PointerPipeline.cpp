@@ -81,28 +81,47 @@ void PointerPipeline::Changed() {
   { const std::lock_guard lock(mutex_); }
   pointerChanged_.notify_all();
   woken_.notify_all();
+  outside_.notify_all();
+}
+
+bool PointerPipeline::WatchPlaceLocked() {
+  bool any = false;
+  for (OutsideWatch* watch : watches_) {
+    if (!known_ || stale_ || !watch->inside.Contains(place_)) {
+      watch->hit = true;
+      any = true;
+    }
+  }
+  return any;
 }
 
 void PointerPipeline::Position(Point p) {
   std::uint64_t before = 0;
+  bool outside = false;
   {
     const std::lock_guard lock(mutex_);
     before = serial_;
     PlaceLocked(p, StampLocked());
     if (serial_ == before) return;
+    outside = WatchPlaceLocked();
   }
   pointerChanged_.notify_all();
+  if (outside) outside_.notify_all();
 }
 
 void PointerPipeline::Moved() {
+  bool outside = false;
   {
     const std::lock_guard lock(mutex_);
     ++feeds_;
     if (stale_) return;
     stale_ = true;
     ++serial_;
+    // Where it went is not known: it may be outside any area.
+    outside = WatchPlaceLocked();
   }
   pointerChanged_.notify_all();
+  if (outside) outside_.notify_all();
 }
 
 void PointerPipeline::LayoutChanged(Point p) {
@@ -118,9 +137,19 @@ void PointerPipeline::LayoutChanged(Point p) {
     place_ = sample_ = p;
     openMs_ = ms;
     ++layout_;
+    ++screens_;
     ++serial_;
   }
   pointerChanged_.notify_all();
+  outside_.notify_all();
+}
+
+void PointerPipeline::ScreenChanged() {
+  {
+    const std::lock_guard lock(mutex_);
+    ++screens_;
+  }
+  outside_.notify_all();
 }
 
 void PointerPipeline::Lost() {
@@ -152,6 +181,7 @@ bool PointerPipeline::Warp(Point target) {
   if (source_ == nullptr) return false;
   Point landed;
   const bool moved = source_->Warp(target, landed);
+  bool outside = false;
   {
     const std::lock_guard lock(mutex_);
     if (moved) {
@@ -162,8 +192,10 @@ bool PointerPipeline::Warp(Point target) {
     }
     // Every reader looks again, moved or not.
     ++serial_;
+    outside = WatchPlaceLocked();
   }
   pointerChanged_.notify_all();
+  if (outside) outside_.notify_all();
   return moved;
 }
 
@@ -184,6 +216,7 @@ std::optional<std::uint64_t> PointerPipeline::Total(std::uint32_t through, bool 
     Point now;
     if (ask && source_->Query(now)) {
       bool changed = false;
+      bool outside = false;
       {
         const std::lock_guard lock(mutex_);
         // A feed that came during the read may be newer than it.
@@ -194,9 +227,11 @@ std::optional<std::uint64_t> PointerPipeline::Total(std::uint32_t through, bool 
           AdvanceLocked(ms);
           PlaceLocked(now, ms);
           changed = true;
+          outside = WatchPlaceLocked();
         }
       }
       if (changed) pointerChanged_.notify_all();
+      if (outside) outside_.notify_all();
     }
   }
   const std::lock_guard lock(mutex_);
@@ -215,17 +250,21 @@ std::optional<std::uint64_t> PointerPipeline::Peek(std::uint32_t through) {
 
 WaitMark PointerPipeline::Mark() {
   const std::lock_guard lock(mutex_);
-  if (!live_) return {++pollMarks_ + serial_, wakes_};
-  return {serial_, wakes_};
+  if (!live_) return {++pollMarks_ + serial_, wakes_, screens_};
+  return {serial_, wakes_, screens_};
+}
+
+void PointerPipeline::PolledWait(std::unique_lock<std::mutex>& lock, std::uint32_t ms) {
+  const bool ending = ending_;
+  lock.unlock();
+  if (!ending)
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint32_t>(ms, 1)));
 }
 
 void PointerPipeline::WaitForPointer(const WaitMark& since, std::uint32_t ms) {
   std::unique_lock lock(mutex_);
   if (!live_) {
-    const bool ending = ending_;
-    lock.unlock();
-    if (!ending)
-      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint32_t>(ms, 1)));
+    PolledWait(lock, ms);
     return;
   }
   const auto done = [&] {
@@ -241,6 +280,32 @@ void PointerPipeline::WaitForPointer(const WaitMark& since, std::uint32_t ms) {
   while (!done() && After(until, clock_())) {
     pointerChanged_.wait_for(lock, std::chrono::milliseconds(until - clock_()), done);
   }
+}
+
+void PointerPipeline::WaitForPointerOutside(const WaitMark& since, const Area& inside,
+                                            std::uint32_t ms) {
+  std::unique_lock lock(mutex_);
+  if (!live_) {
+    PolledWait(lock, ms);
+    return;
+  }
+  OutsideWatch watch{inside};
+  const auto done = [&] {
+    // A place fed before the watch was set counts as well.
+    const bool left = serial_ != since.pointer && (!known_ || stale_ || !inside.Contains(place_));
+    return watch.hit || left || screens_ != since.screens || wakes_ != since.wakes || ending_ ||
+           !live_;
+  };
+  watches_.push_back(&watch);
+  if (ms == kWaitForever) {
+    outside_.wait(lock, done);
+  } else {
+    const std::uint32_t until = clock_() + ms;
+    while (!done() && After(until, clock_())) {
+      outside_.wait_for(lock, std::chrono::milliseconds(until - clock_()), done);
+    }
+  }
+  std::erase(watches_, &watch);
 }
 
 void PointerPipeline::WaitForWake(const WaitMark& since, std::uint32_t ms) {

@@ -26,6 +26,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/PointerSource.h"
 
@@ -48,6 +49,7 @@ class PointerPipeline final : public PointerFeed {
   void Position(Point p) override;
   void Moved() override;
   void LayoutChanged(Point p) override;
+  void ScreenChanged() override;
   void Lost() override;
 
   // Whether the pointer is followed by events (false: polled).
@@ -74,6 +76,10 @@ class PointerPipeline final : public PointerFeed {
   // Ends when the pointer may have moved or the layout changed since
   // `since`, on a wake, at process end, or after `ms`. Polled: a 1 ms sleep.
   void WaitForPointer(const WaitMark& since, std::uint32_t ms);
+  // The same, but motion ends it only once the pointer is placed outside
+  // `inside` (or its place is not known); a screen or layout change since
+  // `since` ends it too. Feeds inside the area do not wake the waiter.
+  void WaitForPointerOutside(const WaitMark& since, const Area& inside, std::uint32_t ms);
   // Ends on a wake, at process end, when the pipeline starts polling, or
   // once the clock reads `ms` more than now. Motion does not end it.
   void WaitForWake(const WaitMark& since, std::uint32_t ms);
@@ -90,6 +96,11 @@ class PointerPipeline final : public PointerFeed {
   void PlaceLocked(Point p, std::uint32_t ms);
   std::uint64_t SumLocked(std::uint32_t through) const;
   void Changed();
+  // A wait of a polled pipeline: a 1 ms sleep (none at process end).
+  void PolledWait(std::unique_lock<std::mutex>& lock, std::uint32_t ms);
+  // Marks the outside watches the current place (or an unknown one) ends;
+  // true when any was marked.
+  bool WatchPlaceLocked();
 
   const std::function<std::uint32_t()> clock_;
   PointerSource* source_ = nullptr;
@@ -97,12 +108,21 @@ class PointerPipeline final : public PointerFeed {
   mutable std::mutex mutex_;
   std::condition_variable pointerChanged_;
   std::condition_variable woken_;
+  // Waiters of WaitForPointerOutside, told only when the pointer leaves
+  // their area.
+  struct OutsideWatch {
+    Area inside;
+    bool hit = false;
+  };
+  std::condition_variable outside_;
+  std::vector<OutsideWatch*> watches_;
   bool live_ = false;
   bool ending_ = false;
   bool stale_ = false;        // a move whose place is not known yet
   std::uint64_t feeds_ = 0;   // feed calls so far: a read taken across one is dropped
   std::uint64_t serial_ = 0;  // grows whenever the pointer may have moved
   std::uint64_t layout_ = 0;
+  std::uint64_t screens_ = 0;  // screen and layout changes
   std::uint64_t wakes_ = 0;
   std::uint64_t pollMarks_ = 0;
 

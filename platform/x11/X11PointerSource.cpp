@@ -82,6 +82,8 @@ struct X11PointerSource::Impl {
   // of its report, so no report of an older read lands after a Query or
   // Warp has returned.
   std::atomic<std::uint64_t> barrier{0};
+  // When a Query last read the pointer (steady clock, in its own ticks).
+  std::atomic<std::chrono::steady_clock::rep> lastQuery{0};
   std::mutex reporting;
   std::uint64_t layoutSeen = 0;  // the desktop's layout count at the last report
 
@@ -203,7 +205,10 @@ struct X11PointerSource::Impl {
         return;
       }
       // The origin is read afresh at the next report.
-      if (layout) desktop.ExpireOrigin();
+      if (layout) {
+        desktop.ExpireOrigin();
+        feed->ScreenChanged();
+      }
       if (inFlight) {
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
@@ -217,6 +222,13 @@ struct X11PointerSource::Impl {
       moved = moved || motion || layout;
       moving = motion || layout;
       const auto now = std::chrono::steady_clock::now();
+      if (!moved && !again && now >= safetyDue) {
+        // Readers that ask the pointer themselves (the engine does at every
+        // window's end while it runs) make the safety read needless.
+        const std::chrono::steady_clock::time_point asked{
+            std::chrono::steady_clock::duration{lastQuery.load()}};
+        if (now - asked < kSafetyReadPeriod) safetyDue = asked + kSafetyReadPeriod;
+      }
       if (!inFlight && (moved || again || now >= safetyDue)) {
         // The first motion after a still spell makes the known place stale
         // (readers ask the server until the answer comes); while the
@@ -284,6 +296,7 @@ void X11PointerSource::Stop() { impl_->Close(); }
 
 bool X11PointerSource::Query(Point& out) {
   const bool read = impl_->desktop.GetCursorPos(out);
+  if (read) impl_->lastQuery.store(std::chrono::steady_clock::now().time_since_epoch().count());
   const std::lock_guard lock(impl_->reporting);
   impl_->barrier.fetch_add(1);
   return read;

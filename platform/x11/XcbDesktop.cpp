@@ -2,6 +2,7 @@
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <atomic>
@@ -44,6 +45,25 @@ xcb_screen_t* ScreenOf(xcb_connection_t* conn, int number) {
   return nullptr;
 }
 
+// How long a read waits for its answer by asking for it again and again
+// before it sleeps on the socket. A local server answers a pointer read in
+// tens of microseconds; sleeping for that answer would cost the reading
+// thread a second wake-up (the engine reads the pointer at every window's
+// end, still or not).
+constexpr std::int64_t kReplySpinNs = 200'000;
+
+// The reply to `sequence` once it has come, or nullptr (and `error`) after
+// waiting for it in the usual way.
+void* AwaitReply(xcb_connection_t* conn, unsigned int sequence, xcb_generic_error_t** error) {
+  xcb_flush(conn);
+  const std::int64_t until = NowNs() + kReplySpinNs;
+  void* reply = nullptr;
+  do {
+    if (xcb_poll_for_reply(conn, sequence, &reply, error) != 0) return reply;
+  } while (NowNs() < until && xcb_connection_has_error(conn) == 0);
+  return xcb_wait_for_reply(conn, sequence, error);
+}
+
 }  // namespace
 
 struct XcbDesktop::Impl {
@@ -77,12 +97,14 @@ struct XcbDesktop::Impl {
   // One round trip for the pointer (and the monitors, when due).
   bool QueryPointer(Point& root) {
     const bool refresh = hasMonitors && ClaimRefresh();
-    const xcb_query_pointer_cookie_t pointerCookie = xcb_query_pointer(conn, this->root);
+    // The monitors first: their answer is in by the time the pointer's is.
     xcb_randr_get_monitors_cookie_t monitorsCookie{};
     if (refresh) monitorsCookie = xcb_randr_get_monitors(conn, this->root, 1);
+    const xcb_query_pointer_cookie_t pointerCookie = xcb_query_pointer(conn, this->root);
 
     xcb_generic_error_t* err = nullptr;
-    Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(conn, pointerCookie, &err));
+    Reply<xcb_query_pointer_reply_t> pointer(
+        static_cast<xcb_query_pointer_reply_t*>(AwaitReply(conn, pointerCookie.sequence, &err)));
     std::free(err);
     if (refresh) StoreOrigin(xcb_randr_get_monitors_reply(conn, monitorsCookie, nullptr));
     // A monitor change that reached us before the pointer's answer: the

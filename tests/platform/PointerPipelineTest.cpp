@@ -255,6 +255,114 @@ TEST_F(PointerPipelineTest, WaitsForAWakeIgnoreMotion) {
   pipeline.WaitForWake(mark, kWaitForever - 1);  // returns at once: woken since the mark
 }
 
+// A wait for the pointer to leave an area: what happened since the mark
+// ends it at once, or it runs to its deadline.
+struct OutsideCase {
+  const char* what;
+  std::function<void(PointerPipeline&, ScriptedSource&)> since;
+  bool ends;
+};
+
+TEST(PointerPipelineOutside, EndsWhenThePointerLeavesTheAreaOrTheScreensChange) {
+  const Area offEdges{1, 1, 1918, 1078};
+  const std::vector<OutsideCase> cases = {
+      {"nothing", [](PointerPipeline&, ScriptedSource&) {}, false},
+      {"moves inside",
+       [](PointerPipeline& p, ScriptedSource&) {
+         p.Position({1, 500});
+         p.Position({1918, 1078});
+       },
+       false},
+      {"an own move that lands inside",
+       [](PointerPipeline& p, ScriptedSource&) {
+         p.Warp({1, 300});
+       },
+       false},
+      {"a move with no place yet", [](PointerPipeline& p, ScriptedSource&) { p.Moved(); }, true},
+      {"a move onto the right edge",
+       [](PointerPipeline& p, ScriptedSource&) {
+         p.Position({1919, 500});
+       },
+       true},
+      {"a move onto the top edge",
+       [](PointerPipeline& p, ScriptedSource&) {
+         p.Position({700, 0});
+       },
+       true},
+      {"a move past the area (another monitor)",
+       [](PointerPipeline& p, ScriptedSource&) {
+         p.Position({-300, 500});
+       },
+       true},
+      {"an own move that lands on an edge",
+       [](PointerPipeline& p, ScriptedSource&) {
+         p.Warp({2500, 300});
+       },
+       true},
+      {"an own move that failed (place unknown)",
+       [](PointerPipeline& p, ScriptedSource& s) {
+         s.warps = false;
+         p.Warp({1, 1});
+       },
+       true},
+      {"a read that found the pointer warped onto an edge",
+       [](PointerPipeline& p, ScriptedSource& s) {
+         s.where = {0, 40};
+         p.Total(5000, true);
+       },
+       true},
+      {"a screen change", [](PointerPipeline& p, ScriptedSource&) { p.ScreenChanged(); }, true},
+      {"a layout change",
+       [](PointerPipeline& p, ScriptedSource&) {
+         p.LayoutChanged({600, 600});
+       },
+       true},
+      {"a wake", [](PointerPipeline& p, ScriptedSource&) { p.WakeWaiters(); }, true},
+      {"the events stopped", [](PointerPipeline& p, ScriptedSource&) { p.Lost(); }, true},
+  };
+  for (const OutsideCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::uint32_t now = 1000;
+    ScriptedSource source;
+    // A clock that moves one reading every time it is read.
+    PointerPipeline pipeline([&now] { return now++; });
+    ASSERT_TRUE(pipeline.Start(source));
+    const WaitMark mark = pipeline.Mark();
+    c.since(pipeline, source);
+    const std::uint32_t before = now;
+    pipeline.WaitForPointerOutside(mark, offEdges, 50);
+    if (c.ends) {
+      EXPECT_LT(now - before, 50u);
+    } else {
+      EXPECT_GE(now - before, 50u);
+    }
+  }
+}
+
+// A waiter with no deadline sleeps through a stream of moves inside its
+// area and returns at the first one outside it.
+TEST(PointerPipelineOutside, AWaiterSleepsThroughMovesInsideItsArea) {
+  std::atomic<std::uint32_t> now{0};
+  ScriptedSource source;
+  PointerPipeline pipeline([&now] { return now.load(); });
+  ASSERT_TRUE(pipeline.Start(source));
+  const WaitMark mark = pipeline.Mark();
+  std::atomic<bool> returned{false};
+  std::thread waiter([&] {
+    pipeline.WaitForPointerOutside(mark, {1, 1, 1918, 1078}, kWaitForever);
+    returned = true;
+  });
+  for (std::int32_t x = 2; x < 1918; ++x) {
+    now = static_cast<std::uint32_t>(x);
+    pipeline.Position({x, 500});
+    if (x % 100 == 0) std::this_thread::yield();
+  }
+  EXPECT_FALSE(returned.load());
+  pipeline.Position({1919, 500});
+  waiter.join();
+  EXPECT_TRUE(returned.load());
+}
+
 // The source's thread feeds while two readers take totals (one of them
 // reading the pointer itself) and a third reads the place: every reader's
 // totals only grow, and the last one is the whole path, each step counted

@@ -194,6 +194,21 @@ TEST_F(ToneServicePulseTest, TheServerBufferVariableIsSetOnlyWhileConnecting) {
 }
 
 // Silent requests never open a stream.
+// Tones one after another for longer than the idle time (a pointer that
+// keeps moving): the close falls due while a tone plays, and must still
+// come once they stop, with nothing more to wake it.
+TEST_F(ToneServicePulseTest, TheStreamClosesAfterALongRunOfTones) {
+  const auto start = std::chrono::steady_clock::now();
+  for (std::int64_t hertz = 500;
+       std::chrono::steady_clock::now() - start < ToneService::kIdleClose + 1s; hertz += 10) {
+    tones_->Beep(hertz, 100);
+  }
+  EXPECT_TRUE(tones_->DeviceOpen());
+  const std::optional<double> closed = WaitFor([&] { return pulse_->Streams() == 0; }, 10s);
+  ASSERT_TRUE(closed) << "the stream stayed open after the last tone";
+  EXPECT_FALSE(tones_->DeviceOpen());
+}
+
 TEST_F(ToneServicePulseTest, SilenceNeedsNoStream) {
   for (std::int64_t hertz : {0, 10, 20000, 100000}) {
     const Clock::time_point start = Clock::now();
