@@ -130,7 +130,7 @@ ensure() {
     : >"$prefix.log"
     "$builder" "$prefix" "$src" "$prefix.log" "$@"
     touch "$prefix/.built"
-    echo "windows-deps: $name built in $((SECONDS - start)) s" >&2
+    echo "windows-deps: $name built in $((SECONDS - start)) s" | tee -a "$prefix.log" >&2
   fi
   echo "$prefix"
 }

@@ -158,6 +158,11 @@ void RealPlatform::WaitForPointer(const WaitMark& since, std::uint32_t ms) {
   impl_->pipeline.WaitForPointer(since, ms);
 }
 
+void RealPlatform::WaitForPointerOutside(const WaitMark& since, const Area& inside,
+                                         std::uint32_t ms) {
+  impl_->pipeline.WaitForPointerOutside(since, inside, ms);
+}
+
 void RealPlatform::WaitForSignal(const std::atomic<std::uint32_t>& signal, std::uint32_t seen) {
   // The writer notifies (engine/SharedState); process end is one such write.
   signal.wait(seen);
