@@ -50,13 +50,17 @@ while i < n:
         quiet = quiet + 1 if abs(samples[j]) < 2000 else 0
         j += 1
     seg = samples[i:j - quiet]
-    # The period from rising zero crossings, eight periods at a time, and the
-    # median of those: a short dropout inside a tone (the sound server's or
-    # Wine's, on a busy machine) lengthens a few spans and moves no median.
+    # The periods between rising zero crossings: the commonest length and
+    # those near it are the tone's. A short dropout inside a tone (Wine's
+    # sound path on a busy machine has them) makes a few periods longer,
+    # which are left out; the mean of the rest gives the frequency.
     rising = [k for k in range(1, len(seg)) if seg[k - 1] < 0 <= seg[k]]
-    spans = sorted((b - a) / 8 for a, b in zip(rising, rising[8:]))
-    if len(seg) > rate // 50 and spans:
-        found.append(round(rate / spans[len(spans) // 2]))
+    periods = [b - a for a, b in zip(rising, rising[1:])]
+    if len(seg) > rate // 50 and periods:
+        common = max(set(periods), key=periods.count)
+        near = [p for p in periods if abs(p - common) <= 0.1 * common]
+        if len(near) >= 5:
+            found.append(round(rate * len(near) / sum(near)))
     i = j
 print("tones heard (Hz):", found)
 ok = all(any(abs(f - e) <= 0.03 * e for f in found) for e in expected)
