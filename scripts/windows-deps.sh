@@ -86,11 +86,15 @@ build_sdl2() {
 
 build_wx() {
   local prefix=$1 src=$2 log=$3 zlib=$4 png=$5
-  rm -rf "$prefix" "$src/build-win" && mkdir -p "$src/build-win"
+  # Built beside the prefix rather than in the source tree, which an earlier
+  # build's folder may still be in use from.
+  local build="$prefix.build"
+  rm -rf "$prefix" "$build" && mkdir -p "$build"
   # The msw port, static, with only what the panel and its boxes use.
-  (cd "$src/build-win" &&
-    logged "$log" ../configure --host=$host --build="$(gcc -dumpmachine)" --prefix="$prefix" \
-      --with-msw --disable-shared --enable-unicode --disable-debug --disable-precomp-headers \
+  # Precompiled headers take a half to a third off each file's compile time.
+  (cd "$build" &&
+    logged "$log" "$src/configure" --host=$host --build="$(gcc -dumpmachine)" --prefix="$prefix" \
+      --with-msw --disable-shared --enable-unicode --disable-debug --enable-precomp-headers \
       --with-libpng=sys --with-zlib=sys --without-libjpeg --without-libtiff --without-expat \
       --without-regex --without-liblzma --without-opengl \
       --disable-xrc --disable-html --disable-webview --disable-stc --disable-richtext \
@@ -106,11 +110,13 @@ build_wx() {
       PKG_CONFIG_PATH="$png/lib/pkgconfig" &&
     logged "$log" make -j"$jobs" &&
     logged "$log" make install)
+  # The prefix holds all that is used; the objects go.
+  rm -rf "$build"
 }
 
 # A build recipe that changed for a library already cached gets a new
 # revision here, so that its folder's name changes and it is built again.
-declare -A recipe=([sdl2]=r2)
+declare -A recipe=([sdl2]=r2 [wxwidgets]=r2)
 
 # ensure NAME SOURCE-PACKAGE BUILDER [EXTRA...] -> prints the installed prefix
 ensure() {

@@ -20,10 +20,18 @@ trap 'kill $keepalive $recorder 2>/dev/null' EXIT
 xdotool mousemove 200 900
 start_zintrel -AutoStartOnly -Pitch "$pitch" -Interval 100 -WrapMouse 0 || fail "no panel"
 sleep 2
+# The stream stays open for a while after each tone: the sound server lists
+# it under the version resource's product name, as the Volume Mixer does.
+named=0
 for d in "${moves[@]}"; do
   xdotool mousemove_relative -- "$d" 0
-  sleep 2.5
+  for _ in $(seq 20); do
+    pactl list sink-inputs 2>/dev/null | grep -q 'application.name = "Zintrel"' && named=1
+    sleep 0.05
+  done
+  sleep 1.5
 done
+[ "$named" = 1 ] || fail "no stream named Zintrel at the sound server while tones played"
 probe syscommand 0xF060
 ended_with 0
 kill "$recorder" "$keepalive" 2>/dev/null
