@@ -129,7 +129,7 @@ void RealFigures() {
   StartSpeedMonitor();  // thread 0
   std::this_thread::sleep_for(300ms);
   const Phase stopped = Measure(counting, 3s);
-  std::printf("  stopped: speed monitor %.0f polls/s; process CPU %.1f ms per second\n",
+  std::printf("  stopped: speed monitor %.0f pointer reads/s; process CPU %.1f ms per second\n",
               stopped.monitorReads / stopped.seconds, 1000 * stopped.cpu / stopped.seconds);
 
   g_bStopped.store(false);
@@ -140,7 +140,7 @@ void RealFigures() {
   std::this_thread::sleep_for(300ms);
   const Phase running = Measure(counting, 3s);
   std::printf(
-      "  running: speed monitor %.0f polls/s, travel sampler %.0f polls/s; "
+      "  running: speed monitor %.0f pointer reads/s, travel sampler %.0f pointer reads/s; "
       "process CPU %.1f ms per second\n",
       running.monitorReads / running.seconds, running.samplerReads / running.seconds,
       1000 * running.cpu / running.seconds);
