@@ -12,6 +12,12 @@ bool CountingPlatform::GetCursorPos(platform::Point& out) {
   return inner_.GetCursorPos(out);
 }
 
+std::optional<std::uint64_t> CountingPlatform::PointerTravel(std::uint32_t through,
+                                                             TravelRead how) {
+  if (t_reads != nullptr) t_reads->fetch_add(1, std::memory_order_relaxed);
+  return inner_.PointerTravel(through, how);
+}
+
 void CountingPlatform::Beep(std::int64_t hertz, std::int32_t milliseconds) {
   {
     std::lock_guard lock(mutex_);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -47,6 +48,11 @@ class CountingPlatform : public platform::Platform {
   void WakeWaiters() override { inner_.WakeWaiters(); }
   void EngineRunning(bool running) override { inner_.EngineRunning(running); }
   std::uint64_t LayoutSerial() override { return inner_.LayoutSerial(); }
+  // A travel taken from the pointer's own stream counts as one read.
+  std::optional<std::uint64_t> PointerTravel(std::uint32_t through, TravelRead how) override;
+  void WaitForWake(const platform::WaitMark& since, std::uint32_t ms) override {
+    inner_.WaitForWake(since, ms);
+  }
 
   // Cursor reads of the n-th started thread so far.
   std::uint64_t Reads(int thread) const { return reads_[thread].load(); }

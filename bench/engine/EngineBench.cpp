@@ -144,7 +144,8 @@ void RealFigures() {
   StartSpeedMonitor();  // thread 0
   std::this_thread::sleep_for(300ms);
   const Phase stopped = Measure(counting, 3s);
-  std::printf("  stopped: speed monitor %.0f polls/s", stopped.monitorReads / stopped.seconds);
+  std::printf("  stopped: speed monitor %.0f pointer reads/s",
+              stopped.monitorReads / stopped.seconds);
   PrintCpu(stopped);
 
   SetStopped(false);
@@ -154,7 +155,7 @@ void RealFigures() {
   StartCursorWrapper();  // thread 3
   std::this_thread::sleep_for(300ms);
   const Phase running = Measure(counting, 3s);
-  std::printf("  running: speed monitor %.0f polls/s, travel sampler %.0f polls/s",
+  std::printf("  running: speed monitor %.0f pointer reads/s, travel sampler %.0f pointer reads/s",
               running.monitorReads / running.seconds, running.samplerReads / running.seconds);
   PrintCpu(running);
 

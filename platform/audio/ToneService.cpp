@@ -85,6 +85,20 @@ constexpr int kWantedRate = 48000;
 // 5 ms at 48 kHz. SDL's disk driver sleeps frames * 1000 / rate whole
 // milliseconds per buffer, which is then exact.
 constexpr int kWantedFrames = 240;
+// For drivers that take only a power of two: SDL rounds the count up for
+// them and sizes the callback's buffer by it, but some of them (the dummy
+// driver) keep their own buffer at the count asked for, which the callback
+// would then overrun. Asked for a power of two, both agree.
+constexpr int kWantedFramesPowerOfTwo = 256;
+
+// SDL's drivers that take any buffer size.
+bool TakesAnyBufferSize(const char* driver) {
+  if (driver == nullptr) return false;
+  for (const char* name : {"pulseaudio", "alsa", "disk", "wasapi", "directsound", "coreaudio"}) {
+    if (std::strcmp(driver, name) == 0) return true;
+  }
+  return false;
+}
 // Buffers of a tone still to render when Beep returns (see above).
 constexpr std::uint64_t kLeadBuffers = 2;
 constexpr auto kPollStep = std::chrono::microseconds(500);
@@ -297,7 +311,8 @@ struct ToneService::Impl {
     want.freq = kWantedRate;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
-    want.samples = kWantedFrames;
+    want.samples =
+        TakesAnyBufferSize(SDL_GetCurrentAudioDriver()) ? kWantedFrames : kWantedFramesPowerOfTwo;
     want.callback = &Impl::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};

@@ -138,6 +138,7 @@ TEST_F(ZintrelInKWin, AGlideOverANativeWindowSoundsItsSpeedAndMovesTheReadOut) {
     x += direction * kStepPx;
     Drive(x, y);
   }
+  const double glideMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   look.join();
   // The last window, and tones a loaded machine plays late.
   std::this_thread::sleep_for(1500ms);
@@ -147,28 +148,32 @@ TEST_F(ZintrelInKWin, AGlideOverANativeWindowSoundsItsSpeedAndMovesTheReadOut) {
 
   EXPECT_TRUE(moving != still) << "the speed read-out did not change while the pointer moved";
   // Each window that held the steady glide's 50 px sounds 500 Hz. A busy
-  // machine hears of some moves late (a window then holds more or less) and
-  // plays some tones late, in pieces or not at all, so the check is that
-  // what was heard longest, in bands of 100 Hz, is 500 Hz or a band next to
-  // it. A sanitizer build runs Zintrel several times slower: on a loaded
-  // machine it heard anything from 400 to 800 Hz longest, so there only a
-  // factor of two is checked.
-  std::map<long, double> msByBand;  // band k: (k - 0.5) x 100 Hz to (k + 0.5) x 100 Hz
+  // machine makes late steps up in bursts and hears of some moves late (a
+  // window then holds more, its neighbour less) and plays some tones late,
+  // in pieces or not at all; what it keeps is the whole path. So the check
+  // is the mean of what was heard, weighted by length, against the rate
+  // really driven (the path over the time the glide took, 500 Hz when the
+  // schedule held). A sanitizer build runs Zintrel several times slower, so
+  // there only a factor of two is checked.
   double heardMs = 0;
+  double hertzMs = 0;
+  std::map<long, double> msByBand;  // for the message: band k is k x 100 Hz +- 50 Hz
   for (const Sound& s : capture.Sounds(0.05f)) {
     const double ms = capture.Milliseconds(static_cast<double>(s.length));
     if (ms < 5) continue;  // too short to tell a frequency
     heardMs += ms;
+    hertzMs += capture.Hertz(s) * ms;
     msByBand[std::lround(capture.Hertz(s) / 100)] += ms;
   }
   ASSERT_GE(heardMs, 500) << "3 s of gliding sounded only " << heardMs << " ms";
-  const auto longest =
-      std::max_element(msByBand.begin(), msByBand.end(),
-                       [](const auto& a, const auto& b) { return a.second < b.second; });
-  const double tolerance = ZINTREL_SANITIZED ? kGlideHertz / 2.0 : 100.0;
-  EXPECT_NEAR(static_cast<double>(longest->first * 100), kGlideHertz, tolerance)
-      << longest->second << " ms of " << heardMs << " ms heard were at " << longest->first * 100
-      << " Hz";
+  const double drivenHertz = kGlideHertz * (kSteps * kStepMs) / glideMs;
+  std::string bands;
+  for (const auto& [band, ms] : msByBand) {
+    bands += " " + std::to_string(band * 100) + " Hz " + std::to_string(std::lround(ms)) + " ms;";
+  }
+  const double tolerance = ZINTREL_SANITIZED ? drivenHertz / 2.0 : drivenHertz / 5.0;
+  EXPECT_NEAR(hertzMs / heardMs, drivenHertz, tolerance)
+      << "heard " << heardMs << " ms:" << bands << " the glide took " << glideMs << " ms";
 }
 
 struct Push {
