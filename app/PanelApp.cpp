@@ -1,14 +1,11 @@
 #include "app/PanelApp.h"
 
-#include <wx/msgdlg.h>
-// (after msgdlg.h, which it builds on)
-#include <wx/generic/msgdlgg.h>
-
 #include <cstdlib>
 #include <utility>
 
 #include "app/CommandLine.h"
 #include "app/EndSignals.h"
+#include "dialog/InfoBox.h"
 #include "panel/EngineWorkers.h"
 #include "panel/PanelDlg.h"
 
@@ -45,9 +42,8 @@ bool CPanelApp::InitInstance() {
 
   for (const InfoMessage& message : parsed.messages) {
     // No owner: the panel's window does not exist yet.
-    wxGenericMessageDialog box(nullptr, wxString::FromUTF8(message.text),
-                               wxString::FromUTF8(message.caption),
-                               wxOK | wxICON_INFORMATION | wxDIALOG_NO_PARENT);
+    InfoBox box(nullptr, wxString::FromUTF8(message.text), wxString::FromUTF8(message.caption),
+                wxOK | wxICON_INFORMATION | wxDIALOG_NO_PARENT);
     box.ShowModal();
   }
 
@@ -55,8 +51,7 @@ bool CPanelApp::InitInstance() {
     // Shown from inside the panel's loop, so that the panel is up and
     // running (auto-start included) while the note waits to be read.
     CallAfter([&panel, note = sessionNote_] {
-      wxGenericMessageDialog box(&panel, wxString::FromUTF8(note), "Zintrel",
-                                 wxOK | wxICON_INFORMATION);
+      InfoBox box(&panel, wxString::FromUTF8(note), "Zintrel", wxOK | wxICON_INFORMATION);
       box.ShowModal();
     });
   }

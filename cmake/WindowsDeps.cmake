@@ -25,5 +25,5 @@ target_link_libraries(zintrel_sdl2 INTERFACE ${ZINTREL_WIN_SDL2}/lib/libSDL2.a
 add_library(PkgConfig::SDL2 ALIAS zintrel_sdl2)
 
 # One executable with nothing beside it: the C and C++ runtimes and
-# winpthreads linked in.
-add_link_options(-static -static-libgcc -static-libstdc++)
+# winpthreads linked in; a release build carries no symbols.
+add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)

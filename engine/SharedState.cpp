@@ -30,6 +30,7 @@ void SignalWorkers() {
 
 void SetStopped(bool stopped) {
   g_bStopped.store(stopped);
+  if (platform::Platform* p = platform::CurrentIfInstalled()) p->EngineRunning(!stopped);
   SignalWorkers();
 }
 

@@ -1,7 +1,6 @@
 #include "panel/HelpMessages.h"
 
-#include <wx/msgdlg.h>
-
+#include "dialog/InfoBox.h"
 #include "res/ResourceIds.h"
 
 namespace zintrel {
@@ -77,12 +76,8 @@ void ShowHelpMessage(wxWindow* owner, int controlId) {
   const HelpMessage* message = FindHelpMessage(controlId);
   if (message == nullptr) return;
   const ShownHelpMessage shown = ShownHelp(*message);
-  // wx's own message box rather than GTK's: GTK 3 no longer draws the
-  // information icon, and this one's lines can be read back by the tests.
-  // It shows the text line by line as written, ampersands and runs of
-  // spaces included, and the caption as the window title.
-  wxGenericMessageDialog box(owner, wxString::FromUTF8(shown.text),
-                             wxString::FromUTF8(shown.caption), wxOK | wxICON_INFORMATION);
+  InfoBox box(owner, wxString::FromUTF8(shown.text), wxString::FromUTF8(shown.caption),
+              wxOK | wxICON_INFORMATION);
   box.ShowModal();
 }
 

@@ -78,6 +78,9 @@ class Platform {
   // Drops tones queued but not yet sounding; the tone in progress plays to
   // its end, and no sound path is kept open for later. For Stop.
   virtual void DropPendingTones() {}
+  // The engine started (true) or stopped (false). A system whose timer is
+  // coarse unless asked keeps it fine while the engine runs, and only then.
+  virtual void EngineRunning(bool running) { (void)running; }
 
   // Starts `work` on a new thread at once. The platform keeps track of the
   // thread so that it can be joined at process end (see JoinWorkers). On

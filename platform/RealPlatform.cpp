@@ -145,6 +145,9 @@ void RealPlatform::ExpectTone() { impl_->tones.ExpectTone(); }
 
 void RealPlatform::DropPendingTones() { impl_->tones.DropPendingTones(); }
 
+// Sleeps and timed waits keep to the millisecond here without being asked.
+void RealPlatform::EngineRunning(bool) {}
+
 void RealPlatform::StartThread(std::function<void()> work) {
   std::lock_guard lock(impl_->workersMutex);
   impl_->ReapFinished();

@@ -31,6 +31,7 @@ class RealPlatform final : public Platform {
   void Beep(std::int64_t hertz, std::int32_t milliseconds) override;
   void ExpectTone() override;
   void DropPendingTones() override;
+  void EngineRunning(bool running) override;
   void StartThread(std::function<void()> work) override;
   void JoinWorkers() override;
   bool OpenUrl(const std::string& url) override;

@@ -54,5 +54,10 @@ if [ ! -f "$WINEPREFIX/.zintrel-ready" ]; then
   touch "$WINEPREFIX/.zintrel-ready"
 fi
 "$wineserver" -p >/dev/null 2>&1 </dev/null || true
+# The first program run in a wineserver's life starts Wine's own services
+# (services.exe, plugplay.exe, rpcss.exe ...), which live as long as the
+# wineserver and keep that program's outputs: started here, with nothing
+# attached, so that they hold no test's pipes.
+"$wine" cmd /c exit >/dev/null 2>&1 </dev/null || true
 
 ctest --test-dir "$build_dir" --output-on-failure -j 1 ${ZINTREL_CTEST_ARGS:-}

@@ -14,6 +14,8 @@
 #                                               installer and its portable zip
 #   scripts/setup.sh test-windows               the same, then run the Windows tests
 #                                               under Wine
+#   scripts/setup.sh windows-deps               only cross-build (or find cached) the
+#                                               libraries zintrel.exe links
 #
 # Installs only the Debian packages that are missing (as root, or through sudo).
 set -euo pipefail
@@ -40,7 +42,7 @@ packages=(
 )
 
 case "$mode" in
-  windows | test-windows)
+  windows | test-windows | windows-deps)
     # mingw-w64 with posix threads (std::thread), Wine to run the tests,
     # NSIS for the installer; the libraries are built from Debian's sources.
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 nsis zip unzip
@@ -64,7 +66,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 case "$mode" in
-  windows | test-windows) exec scripts/windows-build.sh "$mode" "$@" ;;
+  windows | test-windows | windows-deps) exec scripts/windows-build.sh "$mode" "$@" ;;
 esac
 
 [ "$mode" = packages ] && exit 0
@@ -167,5 +169,5 @@ case "$mode" in
   build) ;;
   run) exec "$build_dir/zintrel" "$@" ;;
   test) exec scripts/run-tests.sh "$build_dir" ;;
-  *) echo "usage: scripts/setup.sh [run|test|build|packages|sanitize|sanitize-build|windows|test-windows] [options]" >&2; exit 2 ;;
+  *) echo "usage: scripts/setup.sh [run|test|build|packages|sanitize|sanitize-build|windows|test-windows|windows-deps] [options]" >&2; exit 2 ;;
 esac

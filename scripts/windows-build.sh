@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds zintrel.exe, its installer and its portable zip in build-win
 # (ZINTREL_WIN_BUILD_DIR), then with "test-windows" runs the Windows tests
-# under Wine. Called by scripts/setup.sh once the packages are in.
+# under Wine; "windows-deps" stops once the libraries are built. Called by
+# scripts/setup.sh once the packages are in.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,6 +28,7 @@ if ! apt-cache showsrc wxwidgets3.2 2>/dev/null | grep -q '^Version:'; then
 fi
 
 deps=$(scripts/windows-deps.sh)
+[ "$mode" = windows-deps ] && exit 0
 build_dir=${ZINTREL_WIN_BUILD_DIR:-build-win}
 # shellcheck disable=SC2086 # the -D arguments are words
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

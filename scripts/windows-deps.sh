@@ -69,7 +69,11 @@ build_libpng() {
 build_sdl2() {
   local prefix=$1 src=$2 log=$3
   rm -rf "$prefix" "$src/build-win" && mkdir -p "$src/build-win"
-  # Only audio (and the events/timers it needs) is used.
+  # Only audio (and the events/timers it needs) is used. Without the video
+  # parts the table of SDL's dynamic API would name functions that are not
+  # built, and a library linked into one executable has no use for that
+  # table: it is switched off where SDL allows it, in its header.
+  sed -i 's/^#define SDL_DYNAMIC_API 1$/#define SDL_DYNAMIC_API 0/' "$src/src/dynapi/SDL_dynapi.h"
   (cd "$src/build-win" &&
     logged "$log" ../configure --host=$host --prefix="$prefix" --disable-shared --enable-static \
       --disable-video --disable-render --disable-joystick --disable-haptic --disable-hidapi \
@@ -82,11 +86,15 @@ build_sdl2() {
 
 build_wx() {
   local prefix=$1 src=$2 log=$3 zlib=$4 png=$5
-  rm -rf "$prefix" "$src/build-win" && mkdir -p "$src/build-win"
+  # Built beside the prefix rather than in the source tree, which an earlier
+  # build's folder may still be in use from.
+  local build="$prefix.build"
+  rm -rf "$prefix" "$build" && mkdir -p "$build"
   # The msw port, static, with only what the panel and its boxes use.
-  (cd "$src/build-win" &&
-    logged "$log" ../configure --host=$host --build="$(gcc -dumpmachine)" --prefix="$prefix" \
-      --with-msw --disable-shared --enable-unicode --disable-debug --disable-precomp-headers \
+  # Precompiled headers take a half to a third off each file's compile time.
+  (cd "$build" &&
+    logged "$log" "$src/configure" --host=$host --build="$(gcc -dumpmachine)" --prefix="$prefix" \
+      --with-msw --disable-shared --enable-unicode --disable-debug --enable-precomp-headers \
       --with-libpng=sys --with-zlib=sys --without-libjpeg --without-libtiff --without-expat \
       --without-regex --without-liblzma --without-opengl \
       --disable-xrc --disable-html --disable-webview --disable-stc --disable-richtext \
@@ -102,7 +110,13 @@ build_wx() {
       PKG_CONFIG_PATH="$png/lib/pkgconfig" &&
     logged "$log" make -j"$jobs" &&
     logged "$log" make install)
+  # The prefix holds all that is used; the objects go.
+  rm -rf "$build"
 }
+
+# A build recipe that changed for a library already cached gets a new
+# revision here, so that its folder's name changes and it is built again.
+declare -A recipe=([sdl2]=r2 [wxwidgets]=r2)
 
 # ensure NAME SOURCE-PACKAGE BUILDER [EXTRA...] -> prints the installed prefix
 ensure() {
@@ -114,7 +128,7 @@ ensure() {
     echo "windows-deps: no source package $package (deb-src missing?)" >&2
     exit 1
   }
-  prefix="$cache/$name-${version//:/_}"
+  prefix="$cache/$name-${version//:/_}${recipe[$name]:+-${recipe[$name]}}"
   if [ ! -f "$prefix/.built" ]; then
     echo "windows-deps: cross-building $name $version (log in $prefix.log)" >&2
     local start=$SECONDS
@@ -122,7 +136,7 @@ ensure() {
     : >"$prefix.log"
     "$builder" "$prefix" "$src" "$prefix.log" "$@"
     touch "$prefix/.built"
-    echo "windows-deps: $name built in $((SECONDS - start)) s" >&2
+    echo "windows-deps: $name built in $((SECONDS - start)) s" | tee -a "$prefix.log" >&2
   fi
   echo "$prefix"
 }

@@ -46,6 +46,7 @@ class CountingPlatform : public platform::Platform {
     inner_.WaitForSignal(signal, seen);
   }
   void WakeWaiters() override { inner_.WakeWaiters(); }
+  void EngineRunning(bool running) override { inner_.EngineRunning(running); }
   std::uint64_t LayoutSerial() override { return inner_.LayoutSerial(); }
   // A travel taken from the pointer's own stream counts as one read.
   std::optional<std::uint64_t> PointerTravel(std::uint32_t through, TravelRead how) override;

@@ -111,6 +111,21 @@ Phase Measure(bench::CountingPlatform& counting, Steady::duration length) {
           static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC};
 }
 
+#ifdef _WIN32
+// Windows' clock() counts wall time, not CPU time.
+constexpr bool kClockIsCpu = false;
+#else
+constexpr bool kClockIsCpu = true;
+#endif
+
+void PrintCpu(const Phase& phase) {
+  if (kClockIsCpu) {
+    std::printf("; process CPU %.1f ms per second\n", 1000 * phase.cpu / phase.seconds);
+  } else {
+    std::printf("\n");
+  }
+}
+
 void RealFigures() {
   std::string error;
   std::unique_ptr<platform::RealPlatform> real = platform::RealPlatform::Create(nullptr, error);
@@ -129,21 +144,20 @@ void RealFigures() {
   StartSpeedMonitor();  // thread 0
   std::this_thread::sleep_for(300ms);
   const Phase stopped = Measure(counting, 3s);
-  std::printf("  stopped: speed monitor %.0f pointer reads/s; process CPU %.1f ms per second\n",
-              stopped.monitorReads / stopped.seconds, 1000 * stopped.cpu / stopped.seconds);
+  std::printf("  stopped: speed monitor %.0f pointer reads/s",
+              stopped.monitorReads / stopped.seconds);
+  PrintCpu(stopped);
 
-  g_bStopped.store(false);
+  SetStopped(false);
   StartTravelSampler();  // thread 1
   StartTonePlayer();     // thread 2
   g_bWrapStopped.store(false);
   StartCursorWrapper();  // thread 3
   std::this_thread::sleep_for(300ms);
   const Phase running = Measure(counting, 3s);
-  std::printf(
-      "  running: speed monitor %.0f pointer reads/s, travel sampler %.0f pointer reads/s; "
-      "process CPU %.1f ms per second\n",
-      running.monitorReads / running.seconds, running.samplerReads / running.seconds,
-      1000 * running.cpu / running.seconds);
+  std::printf("  running: speed monitor %.0f pointer reads/s, travel sampler %.0f pointer reads/s",
+              running.monitorReads / running.seconds, running.samplerReads / running.seconds);
+  PrintCpu(running);
 
   // Window end to tone: move the cursor once while everything is still, see
   // the sampler's store (spinning on g_nTravel), and find the tone call that

@@ -15,6 +15,11 @@ constexpr DWORD kSafetyReadMs = 1000;
 // Looks that found a move no input told of, one after the other, before Raw
 // Input is taken for deaf.
 constexpr int kDeafAfter = 2;
+// From then on, how long the pipeline goes on summing before it is told to
+// poll: longer than any measuring window (300 ms), so that every window open
+// when the last such move was fed has taken it in at its end (a window open
+// when the pipeline starts polling loses what was summed in it).
+constexpr ULONGLONG kGiveUpAfterMs = 400;
 
 constexpr wchar_t kWindowClass[] = L"ZintrelPointerWatch";
 
@@ -104,17 +109,32 @@ struct RawInputSource::Thread {
 
     std::uint64_t warpsSeen = owner.warps_.load();
     int silentMoves = 0;
+    ULONGLONG giveUpAt = 0;  // when Raw Input is given up for deaf; 0: not due
     for (;;) {
-      const DWORD woke =
-          MsgWaitForMultipleObjects(1, &stopEvent, FALSE, kSafetyReadMs, QS_ALLINPUT);
+      DWORD timeout = kSafetyReadMs;
+      if (giveUpAt != 0) {
+        const ULONGLONG now = GetTickCount64();
+        timeout = now >= giveUpAt ? 0 : static_cast<DWORD>(giveUpAt - now);
+      }
+      const DWORD woke = MsgWaitForMultipleObjects(1, &stopEvent, FALSE, timeout, QS_ALLINPUT);
       if (woke == WAIT_OBJECT_0) break;
       // Every queued message at once: a fast mouse raises many inputs, the
       // feed hears of the last position only.
       MSG msg;
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+      if (inputSeen) {
+        giveUpAt = 0;
+      } else if (giveUpAt != 0 && GetTickCount64() >= giveUpAt) {
+        giveUpAt = 0;
+        owner.hearing_.store(false);
+        feed.Lost();
+      }
 
       Point now = last;
-      if (!ReadCursor(now)) continue;
+      if (!ReadCursor(now)) {
+        inputSeen = false;
+        continue;
+      }
       if (layoutChanged) {
         layoutChanged = false;
         feed.LayoutChanged(now);
@@ -126,9 +146,9 @@ struct RawInputSource::Thread {
           // A move no input told of: a foreign warp, or input that never
           // comes. Zintrel's own warps do not count.
           const std::uint64_t warps = owner.warps_.load();
-          if (warps == warpsSeen && owner.hearing_.load() && ++silentMoves >= kDeafAfter) {
-            owner.hearing_.store(false);
-            feed.Lost();
+          if (warps == warpsSeen && owner.hearing_.load() && ++silentMoves >= kDeafAfter &&
+              giveUpAt == 0) {
+            giveUpAt = GetTickCount64() + kGiveUpAfterMs;
           }
           warpsSeen = warps;
         }

@@ -1,72 +1,61 @@
-// The platform of a Windows desktop: the cursor through user32, Raw Input for
-// quiet waits, the shared tone service, std::thread workers, the shell.
+// The platform of a Windows desktop: the pointer from Raw Input through the
+// shared pointer pipeline, the shared tone service, std::thread workers, the
+// shell.
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/RealPlatform.h"
 #include "platform/audio/ToneService.h"
+#include "platform/pipeline/PointerPipeline.h"
 #include "platform/win/RawInputSource.h"
 #include "platform/win/Shell.h"
 #include "platform/win/Timing.h"
-#include "platform/win/WinCursor.h"
 
 namespace zintrel::platform {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+// Taken during static initialisation, i.e. at process start.
 const SteadyClock::time_point g_processStart = SteadyClock::now();
 
+// One started thread and whether its work has returned, so that finished
+// threads can be joined (and forgotten) while the program runs for days.
 struct Worker {
   std::thread thread;
   std::atomic<bool> done{false};
 };
 
+std::uint32_t ClockReading() {
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - g_processStart)
+          .count();
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
+}
+
 }  // namespace
 
-struct RealPlatform::Impl final : PointerFeed {
+struct RealPlatform::Impl {
+  // Declared before the pipeline: ends after it (the pipeline's destructor
+  // stops it first).
   win::RawInputSource source;
-  // While `watching` is false marks always differ and every wait is a 1 ms
-  // sleep: the callers poll.
-  std::atomic<bool> watching{false};
-  std::atomic<std::uint64_t> pointerSerial{0};
-  std::atomic<std::uint64_t> layoutSerial{0};
-  std::atomic<std::uint64_t> pollMarks{0};
-  std::atomic<std::uint64_t> wakes{0};
-  std::atomic<bool> ending{false};
-  std::mutex waitMutex;
-  std::condition_variable waitChanged;
+  PointerPipeline pipeline{ClockReading};
+  std::once_flag sourceStopped;
   ToneService tones;
+  // The system timer at 1 ms while the engine runs, and only then.
+  std::mutex fineMutex;
+  std::optional<win::FineTimer> fine;
   std::mutex workersMutex;
   std::list<Worker> workers;
-
-  void NotifyWaiters() {
-    { const std::lock_guard lock(waitMutex); }
-    waitChanged.notify_all();
-  }
-
-  void Position(Point) override {
-    pointerSerial.fetch_add(1);
-    NotifyWaiters();
-  }
-  void Moved() override { Position({}); }
-  void LayoutChanged(Point) override {
-    layoutSerial.fetch_add(1);
-    Position({});
-  }
-  void Lost() override {
-    watching.store(false);
-    NotifyWaiters();
-  }
 
   void ReapFinished() {
     for (auto it = workers.begin(); it != workers.end();) {
       if (it->done.load(std::memory_order_acquire)) {
-        it->thread.join();
+        if (it->thread.joinable()) it->thread.join();
         it = workers.erase(it);
       } else {
         ++it;
@@ -79,37 +68,35 @@ RealPlatform::RealPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 
 RealPlatform::~RealPlatform() {
   JoinWorkers();
-  impl_->source.Stop();
+  std::call_once(impl_->sourceStopped, [this] { impl_->pipeline.Stop(); });
+}
+
+std::unique_ptr<RealPlatform> RealPlatform::Create(const char* display, std::string& error) {
+  return Create(display, nullptr, error);
 }
 
 std::unique_ptr<RealPlatform> RealPlatform::Create(const char* /*display*/,
+                                                   std::unique_ptr<PointerSource> /*bridge*/,
                                                    std::string& /*error*/) {
   auto impl = std::make_unique<Impl>();
-  // Watching from the start, so that the first feed call finds it set.
-  impl->watching.store(true);
-  if (!impl->source.Start(*impl)) impl->watching.store(false);
+  // Where Raw Input cannot be had at all the pipeline polls from the start;
+  // where it proves deaf later the source tells the pipeline so.
+  impl->pipeline.Start(impl->source);
   return std::unique_ptr<RealPlatform>(new RealPlatform(std::move(impl)));
 }
 
-bool RealPlatform::GetCursorPos(Point& out) { return impl_->source.Query(out); }
+bool RealPlatform::GetCursorPos(Point& out) { return impl_->pipeline.Read(out); }
 
 bool RealPlatform::SetCursorPos(std::int32_t x, std::int32_t y) {
-  Point landed;
-  const bool moved = impl_->source.Warp({x, y}, landed);
-  impl_->Position(landed);
-  return moved;
+  return impl_->pipeline.Warp({x, y});
 }
 
-ScreenSize RealPlatform::GetPrimaryScreenSize() { return impl_->source.PrimarySize(); }
+ScreenSize RealPlatform::GetPrimaryScreenSize() { return impl_->pipeline.PrimarySize(); }
 
+// Windows has no display connection to lose.
 void RealPlatform::SetDisplayLostHandler(void (*)(const char*)) {}
 
-std::uint32_t RealPlatform::Clock() {
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - g_processStart)
-          .count();
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
-}
+std::uint32_t RealPlatform::Clock() { return ClockReading(); }
 
 void RealPlatform::Sleep(std::uint32_t ms) { win::PreciseSleep(ms); }
 
@@ -120,6 +107,15 @@ void RealPlatform::Beep(std::int64_t hertz, std::int32_t milliseconds) {
 void RealPlatform::ExpectTone() { impl_->tones.ExpectTone(); }
 
 void RealPlatform::DropPendingTones() { impl_->tones.DropPendingTones(); }
+
+void RealPlatform::EngineRunning(bool running) {
+  const std::lock_guard lock(impl_->fineMutex);
+  if (running && !impl_->fine) {
+    impl_->fine.emplace();
+  } else if (!running) {
+    impl_->fine.reset();
+  }
+}
 
 void RealPlatform::StartThread(std::function<void()> work) {
   std::lock_guard lock(impl_->workersMutex);
@@ -132,9 +128,16 @@ void RealPlatform::StartThread(std::function<void()> work) {
   });
 }
 
+void RealPlatform::LetGoOfThreads() {
+  std::call_once(impl_->sourceStopped, [this] { impl_->pipeline.Stop(); });
+  std::lock_guard lock(impl_->workersMutex);
+  for (Worker& w : impl_->workers) {
+    if (w.thread.joinable()) w.thread.detach();
+  }
+}
+
 void RealPlatform::JoinWorkers() {
-  impl_->ending.store(true);
-  impl_->NotifyWaiters();
+  impl_->pipeline.End();
   impl_->tones.Interrupt();
   std::list<Worker> all;
   {
@@ -144,48 +147,41 @@ void RealPlatform::JoinWorkers() {
   for (Worker& w : all) {
     if (w.thread.joinable()) w.thread.join();
   }
+  EngineRunning(false);
 }
 
 bool RealPlatform::OpenUrl(const std::string& url) { return win::OpenWithShell(url); }
 
-WaitMark RealPlatform::Mark() {
-  Impl& d = *impl_;
-  if (!d.watching.load()) return {d.pollMarks.fetch_add(1) + 1, d.wakes.load()};
-  return {d.pointerSerial.load(), d.wakes.load()};
-}
+WaitMark RealPlatform::Mark() { return impl_->pipeline.Mark(); }
 
 void RealPlatform::WaitForPointer(const WaitMark& since, std::uint32_t ms) {
-  Impl& d = *impl_;
-  if (!d.watching.load()) {
-    if (!d.ending.load()) Sleep(std::min<std::uint32_t>(ms, 1));
-    return;
-  }
-  const auto changed = [&] {
-    return d.pointerSerial.load() != since.pointer || d.wakes.load() != since.wakes ||
-           d.ending.load() || !d.watching.load();
-  };
-  std::unique_lock lock(d.waitMutex);
-  if (ms == kWaitForever) {
-    d.waitChanged.wait(lock, changed);
-  } else {
-    // Deadlines only while the engine runs: the system timer is fine for
-    // just as long.
-    const win::FineTimer fine;
-    d.waitChanged.wait_for(lock, std::chrono::milliseconds(ms), changed);
-  }
+  impl_->pipeline.WaitForPointer(since, ms);
+}
+
+void RealPlatform::WaitForPointerOutside(const WaitMark& since, const Area& inside,
+                                         std::uint32_t ms) {
+  impl_->pipeline.WaitForPointerOutside(since, inside, ms);
 }
 
 void RealPlatform::WaitForSignal(const std::atomic<std::uint32_t>& signal, std::uint32_t seen) {
+  // The writer notifies (engine/SharedState); process end is one such write.
   signal.wait(seen);
 }
 
-void RealPlatform::WakeWaiters() {
-  impl_->wakes.fetch_add(1);
-  impl_->NotifyWaiters();
+void RealPlatform::WakeWaiters() { impl_->pipeline.WakeWaiters(); }
+
+// The source tells of WM_DISPLAYCHANGE through the pipeline.
+std::uint64_t RealPlatform::LayoutSerial() { return impl_->pipeline.LayoutSerial(); }
+
+std::optional<std::uint64_t> RealPlatform::PointerTravel(std::uint32_t through, TravelRead how) {
+  if (how == TravelRead::kPeek) return impl_->pipeline.Peek(through);
+  return impl_->pipeline.Total(through, how == TravelRead::kConfirm);
 }
 
-std::uint64_t RealPlatform::LayoutSerial() { return impl_->layoutSerial.load(); }
+void RealPlatform::WaitForWake(const WaitMark& since, std::uint32_t ms) {
+  impl_->pipeline.WaitForWake(since, ms);
+}
 
-bool RealPlatform::WatchesPointerEvents() const { return impl_->watching.load(); }
+bool RealPlatform::WatchesPointerEvents() const { return impl_->pipeline.Live(); }
 
 }  // namespace zintrel::platform

@@ -69,8 +69,10 @@ Function .onInit
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/AUTOSTART" $1
-  IfErrors +2
+  ; (a label: the macro below is several instructions)
+  IfErrors no_autostart
   !insertmacro SelectSection ${SecStartup}
+  no_autostart:
 FunctionEnd
 
 Section "Uninstall"

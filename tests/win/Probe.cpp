@@ -11,6 +11,9 @@
 //                               where another process's menu cannot be read
 //                               (Wine); status 3 when no menu is open
 //   probe close                 WM_CLOSE to each top-level window, as taskkill
+//   probe endsession            log-off as the system tells of it: each
+//                               top-level window asked (WM_QUERYENDSESSION),
+//                               then told the session ends (WM_ENDSESSION)
 //
 // Status 0 when zintrel.exe has a window (probe list) or the request was
 // sent; 3 when there is no such window.
@@ -148,6 +151,19 @@ int main(int argc, char** argv) {
   } else if (what == "close") {
     const auto windows = ZintrelWindows();
     for (HWND w : windows) PostMessageW(w, WM_CLOSE, 0, 0);
+    status = windows.empty() ? 3 : 0;
+  } else if (what == "endsession") {
+    const auto windows = ZintrelWindows();
+    for (HWND w : windows) {
+      DWORD_PTR mayEnd = 0;
+      SendMessageTimeoutW(w, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000,
+                          &mayEnd);
+    }
+    for (HWND w : windows) {
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutW(w, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000,
+                          &ignored);
+    }
     status = windows.empty() ? 3 : 0;
   } else if (argc > 2 && (what == "click" || what == "syscommand")) {
     HWND panel = Panel();

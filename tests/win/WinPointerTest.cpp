@@ -104,7 +104,7 @@ TEST(RawInputSource, CatchesForeignMovesAndFallsBackWhenInputStaysSilent) {
   EXPECT_TRUE(feed.WaitForPosition({500, 500}, 3s)) << "a foreign move was not caught";
   ASSERT_TRUE(MoveCursor({600, 500}));
   EXPECT_TRUE(feed.WaitForPosition({600, 500}, 3s));
-  EXPECT_TRUE(feed.WaitForLost(3s)) << "Raw Input stayed trusted though it heard nothing";
+  EXPECT_TRUE(feed.WaitForLost(5s)) << "Raw Input stayed trusted though it heard nothing";
   EXPECT_FALSE(source.Hearing());
   Point p;
   ASSERT_TRUE(source.Query(p));

@@ -16,11 +16,15 @@ x86_64-w64-mingw32-objdump -f "$ZINTREL_EXE" | grep -q 'pei-x86-64' || fail "not
 
 # The version resource (UTF-16 strings) and the manifest.
 python3 - "$ZINTREL_EXE" "$ZINTREL_VERSION" <<'PY' || fail "version resource or manifest"
-import sys
+import re, sys
 data = open(sys.argv[1], "rb").read()
-def has(text): return text.encode("utf-16-le") in data
-need = ["ProductName\0Zintrel", "ProductVersion\0" + sys.argv[2], "FileDescription"]
-missing = [n for n in need if not has(n)]
+# A version resource's value follows its key's NUL, padded to 4 bytes.
+def has(key, value):
+    u = lambda t: re.escape(t.encode("utf-16-le"))
+    return re.search(u(key) + b"(?:\0\0)+" + u(value) + b"\0\0", data) is not None
+need = [("ProductName", "Zintrel"), ("ProductVersion", sys.argv[2]),
+        ("FileDescription", "Zintrel - turns mouse movement into sound")]
+missing = ["%s=%s" % n for n in need if not has(*n)]
 for n in [b"PerMonitorV2", b"Microsoft.Windows.Common-Controls"]:
     if n not in data: missing.append(n.decode())
 if missing:

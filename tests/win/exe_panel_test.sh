@@ -88,12 +88,12 @@ wait_for 10 help_gone || fail "the help box does not close"
 
 # --- The system menu: its last entry opens the About box ---
 # (Wine lets no other process read a menu's items: the last entry is reached
-# from the keyboard, Up from the first entry, and its access key A is tried
-# on a second opening.)
+# from the keyboard, Up from the first entry. Its access key cannot be tried
+# here: Wine's own "About Wine" entry above it answers to A first.)
 menu_open() { probe menu >"$work/menu"; }
 about_shown() { probe list | grep -q "Y'all have sound now, ya hear."; }
 about_gone() { ! about_shown; }
-for keys in "Up Return" "a"; do
+for keys in "Up Return"; do
   xdotool windowactivate --sync "$xwin" 2>/dev/null || xdotool windowfocus --sync "$xwin"
   xdotool key --window "$xwin" alt+space
   if ! wait_for 10 menu_open; then
@@ -123,10 +123,20 @@ wait_for 10 panel_hidden || fail "Start & Hide did not hide the panel"
 "$wine" taskkill /IM zintrel.exe >/dev/null 2>&1
 ended_with 0
 
-# --- The other ways out: Escape, the close box (SC_CLOSE) ---
-for way in escape close; do
-  start_zintrel || { fail "no panel for $way"; continue; }
+# --- The other ways out: Escape, the close box (SC_CLOSE), log-off while
+# hidden and while a help box is open ---
+for way in escape close logoff-hidden logoff-box; do
   case $way in
+    logoff-hidden) start_zintrel -AutoStartAndHide || { fail "no panel for $way"; continue; } ;;
+    *) start_zintrel || { fail "no panel for $way"; continue; } ;;
+  esac
+  case $way in
+    logoff-hidden) probe endsession ;;
+    logoff-box)
+      probe click 1011
+      wait_for 10 help_shown || fail "no help box before log-off"
+      probe endsession
+      ;;
     escape)
       xwin=$(panel_xwindow)
       xdotool windowactivate --sync "$xwin" 2>/dev/null || xdotool windowfocus --sync "$xwin"

@@ -20,10 +20,18 @@ trap 'kill $keepalive $recorder 2>/dev/null' EXIT
 xdotool mousemove 200 900
 start_zintrel -AutoStartOnly -Pitch "$pitch" -Interval 100 -WrapMouse 0 || fail "no panel"
 sleep 2
+# The stream stays open for a while after each tone: the sound server lists
+# it under the version resource's product name, as the Volume Mixer does.
+named=0
 for d in "${moves[@]}"; do
   xdotool mousemove_relative -- "$d" 0
-  sleep 2.5
+  for _ in $(seq 20); do
+    pactl list sink-inputs 2>/dev/null | grep -q 'application.name = "Zintrel"' && named=1
+    sleep 0.05
+  done
+  sleep 1.5
 done
+[ "$named" = 1 ] || fail "no stream named Zintrel at the sound server while tones played"
 probe syscommand 0xF060
 ended_with 0
 kill "$recorder" "$keepalive" 2>/dev/null
@@ -50,9 +58,17 @@ while i < n:
         quiet = quiet + 1 if abs(samples[j]) < 2000 else 0
         j += 1
     seg = samples[i:j - quiet]
-    if len(seg) > rate // 50:
-        crossings = sum(1 for a, b in zip(seg, seg[1:]) if (a < 0) != (b < 0))
-        found.append(round(crossings / 2 / (len(seg) / rate)))
+    # The periods between rising zero crossings: the commonest length and
+    # those near it are the tone's. A short dropout inside a tone (Wine's
+    # sound path on a busy machine has them) makes a few periods longer,
+    # which are left out; the mean of the rest gives the frequency.
+    rising = [k for k in range(1, len(seg)) if seg[k - 1] < 0 <= seg[k]]
+    periods = [b - a for a, b in zip(rising, rising[1:])]
+    if len(seg) > rate // 50 and periods:
+        common = max(set(periods), key=periods.count)
+        near = [p for p in periods if abs(p - common) <= 0.1 * common]
+        if len(near) >= 5:
+            found.append(round(rate * len(near) / sum(near)))
     i = j
 print("tones heard (Hz):", found)
 ok = all(any(abs(f - e) <= 0.03 * e for f in found) for e in expected)

@@ -18,7 +18,9 @@ profile=$WINEPREFIX/drive_c/users/$user
 appdata=$profile/AppData/Roaming
 install_dir=$profile/AppData/Local/Programs/Zintrel
 menu_link=$appdata/Microsoft/Windows/Start\ Menu/Programs/Zintrel.lnk
-startup_link=$appdata/Microsoft/Windows/Start\ Menu/Programs/Startup/Zintrel.lnk
+programs=$appdata/Microsoft/Windows/Start\ Menu/Programs
+# The Startup folder's shortcut; Wine spells the folder "StartUp".
+startup_link() { find "$programs" -mindepth 2 -maxdepth 2 -ipath '*/startup/zintrel.lnk' | head -n1; }
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zintrel'
 
 uninstall_value() { "$wine" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^  */, ""); print }'; }
@@ -34,12 +36,12 @@ for variant in plain autostart; do
   [ -f "$install_dir/LICENSE.txt" ] || fail "$variant: no licence"
   [ -f "$menu_link" ] || fail "$variant: no Start-menu shortcut"
   if [ "$variant" = autostart ]; then
-    [ -f "$startup_link" ] || fail "autostart: no Startup shortcut"
+    [ -n "$(startup_link)" ] || fail "autostart: no Startup shortcut"
     # A shortcut holds its arguments as UTF-16 text.
     python3 -c "import sys; sys.exit(0 if '-AutoStartAndHide'.encode('utf-16-le') in open(sys.argv[1],'rb').read() else 1)" \
-      "$startup_link" || fail "autostart: the Startup shortcut does not pass -AutoStartAndHide"
+      "$(startup_link)" || fail "autostart: the Startup shortcut does not pass -AutoStartAndHide"
   else
-    [ -f "$startup_link" ] && fail "plain: a Startup shortcut nobody asked for"
+    [ -n "$(startup_link)" ] && fail "plain: a Startup shortcut nobody asked for"
   fi
   [ "$(uninstall_value DisplayName)" = Zintrel ] || fail "$variant: Apps & features name '$(uninstall_value DisplayName)'"
   [ "$(uninstall_value DisplayVersion)" = "$ZINTREL_VERSION" ] || fail "$variant: version '$(uninstall_value DisplayVersion)'"
@@ -50,8 +52,8 @@ for variant in plain autostart; do
   # NSIS's uninstaller copies itself away and returns at once: wait for the
   # files to go.
   "$wine" "$install_dir/Uninstall.exe" /S >/dev/null 2>&1 </dev/null
-  removed() { [ ! -e "$install_dir" ] && [ ! -e "$menu_link" ] && [ ! -e "$startup_link" ]; }
-  wait_for 30 removed || fail "$variant: the uninstaller left $(find "$install_dir" "$menu_link" "$startup_link" 2>/dev/null | tr '\n' ' ')"
+  removed() { [ ! -e "$install_dir" ] && [ ! -e "$menu_link" ] && [ -z "$(startup_link)" ]; }
+  wait_for 30 removed || fail "$variant: the uninstaller left $(find "$install_dir" "$menu_link" 2>/dev/null | tr '\n' ' ')$(startup_link)"
   [ -z "$(uninstall_value DisplayName)" ] || fail "$variant: the Apps & features entry stays"
 done
 "$wineserver" -k >/dev/null 2>&1

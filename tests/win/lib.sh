@@ -13,10 +13,19 @@ fail() {
   failures=$((failures + 1))
 }
 
+# The zintrel.exe processes of this run's Wine prefix (not another run's).
+zintrel_pids() {
+  local pid
+  for pid in $(pgrep -x zintrel.exe); do
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  done
+}
+
 finish() {
   [ -n "$zpid" ] && kill "$zpid" 2>/dev/null
   [ -n "$zpid" ] && wait "$zpid" 2>/dev/null
-  pkill -x zintrel.exe 2>/dev/null
+  local pid
+  for pid in $(zintrel_pids); do kill "$pid" 2>/dev/null; done
   rm -rf "$work"
   if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
@@ -41,7 +50,7 @@ wait_for() {
 
 panel_visible() { probe list | grep -q '^window visible=1 .*title=Zintrel v1.0$'; }
 panel_hidden() { probe list | grep -q '^window visible=0 .*title=Zintrel v1.0$'; }
-zintrel_gone() { ! pgrep -x zintrel.exe >/dev/null; }
+zintrel_gone() { [ -z "$(zintrel_pids)" ]; }
 
 # start_zintrel ARGS...: starts zintrel.exe and waits for its panel.
 start_zintrel() {
