@@ -169,9 +169,16 @@ if start; then
   for spot in "$((WIDTH * 160 / 320)) $((HEIGHT * 215 / 234)) Stop" "$((WIDTH / 2)) 8 face"; do
     read -r sx sy what <<<"$spot"
     point_at "$panel" "$sx" "$sy"
-    xdotool click 3
-    sleep 0.7
-    read -r mx my <<<"$(menu_at)"
+    # A click that comes while the toolkit still holds the grab of the menu
+    # just closed is its; on a busy machine that can take a while, so a
+    # click that opened nothing is given again (twice at most).
+    mx=""
+    for _ in 1 2 3; do
+      xdotool click 3
+      sleep 0.7
+      read -r mx my <<<"$(menu_at)"
+      [ -n "${mx:-}" ] && break
+    done
     if [ -z "${mx:-}" ]; then fail "right click on the $what: no menu"; continue; fi
     { [ $((mx - X - sx)) -ge -3 ] && [ $((mx - X - sx)) -le 6 ] && [ $((my - Y - sy)) -ge -3 ] &&
       [ $((my - Y - sy)) -le 6 ]; } || fail "right click on the $what: menu at $mx,$my"
