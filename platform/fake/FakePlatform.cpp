@@ -74,6 +74,10 @@ std::optional<std::uint64_t> FakePlatform::PointerTravel(std::uint32_t through, 
 }
 
 void FakePlatform::WaitForWake(const WaitMark& since, std::uint32_t ms) {
+  WaitTicks(ms, [&] { return wakes_ != since.wakes; });
+}
+
+void FakePlatform::WaitTicks(std::uint32_t ms, const std::function<bool()>& doneLocked) {
   WaitMode mode;
   {
     std::lock_guard lock(mutex_);
@@ -82,10 +86,10 @@ void FakePlatform::WaitForWake(const WaitMark& since, std::uint32_t ms) {
   if (mode == WaitMode::kPoll) {
     Sleep(1);
   } else {
-    for (std::uint32_t waited = 0; waited < ms; ++waited) {
+    for (std::uint32_t waited = 0; ms == kWaitForever || waited < ms; ++waited) {
       WaitTick();
       std::lock_guard lock(mutex_);
-      if (wakes_ != since.wakes || ending_.load()) break;
+      if (doneLocked() || ending_.load()) break;
     }
   }
   std::lock_guard lock(mutex_);
@@ -245,61 +249,30 @@ void FakePlatform::WaitTick() {
 }
 
 void FakePlatform::WaitForPointer(const WaitMark& since, std::uint32_t ms) {
-  WaitMode mode;
-  {
-    std::lock_guard lock(mutex_);
-    mode = waitMode_;
-  }
-  if (mode == WaitMode::kPoll) {
-    Sleep(1);
-  } else {
-    for (std::uint32_t waited = 0; ms == kWaitForever || waited < ms; ++waited) {
-      WaitTick();
-      std::lock_guard lock(mutex_);
-      if (PointerChangedSince(since) || ending_.load()) break;
-    }
-  }
-  std::lock_guard lock(mutex_);
-  ++waitReturns_;
+  WaitTicks(ms, [&] { return PointerChangedSince(since); });
 }
 
 void FakePlatform::WaitForPointerOutside(const WaitMark& since, const Area& inside,
                                          std::uint32_t ms) {
-  WaitMode mode;
-  {
-    std::lock_guard lock(mutex_);
-    mode = waitMode_;
-  }
-  if (mode == WaitMode::kPoll) {
-    Sleep(1);
-  } else {
-    // The fake's cursor sits where it was put until the next move, so its
-    // place when the clock advances is every place a feed would give.
-    for (std::uint32_t waited = 0; ms == kWaitForever || waited < ms; ++waited) {
-      WaitTick();
-      std::lock_guard lock(mutex_);
-      const bool moved = cursorSource_ || pointerSerial_ != since.pointer;
-      const bool left = moved && (cursorSource_ || !cursorReadable_ || !inside.Contains(cursor_));
-      if (left || screenSerial_ != since.screens || wakes_ != since.wakes || ending_.load()) break;
-    }
-  }
-  std::lock_guard lock(mutex_);
-  ++waitReturns_;
+  // The fake's cursor sits where it was put until the next move, so its
+  // place when the clock advances is every place a feed would give.
+  WaitTicks(ms, [&] {
+    const bool moved = cursorSource_ || pointerSerial_ != since.pointer;
+    const bool left = moved && (cursorSource_ || !cursorReadable_ || !inside.Contains(cursor_));
+    return left || screenSerial_ != since.screens || wakes_ != since.wakes;
+  });
 }
 
 void FakePlatform::WaitForSignal(const std::atomic<std::uint32_t>& signal, std::uint32_t seen) {
-  WaitMode mode;
   {
+    // Unlike the pointer waits, a signal already given takes no millisecond.
     std::lock_guard lock(mutex_);
-    mode = waitMode_;
+    if (waitMode_ == WaitMode::kEvents && (signal.load() != seen || ending_.load())) {
+      ++waitReturns_;
+      return;
+    }
   }
-  if (mode == WaitMode::kPoll) {
-    Sleep(1);
-  } else {
-    while (signal.load() == seen && !ending_.load()) WaitTick();
-  }
-  std::lock_guard lock(mutex_);
-  ++waitReturns_;
+  WaitTicks(kWaitForever, [&] { return signal.load() != seen; });
 }
 
 void FakePlatform::WakeWaiters() {

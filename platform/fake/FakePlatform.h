@@ -153,6 +153,10 @@ class FakePlatform : public Platform {
   };
   // One millisecond of a wait: the clock advanced, the real delay waited.
   void WaitTick();
+  // A wait of the given mode: in kPoll one millisecond; in kEvents the clock
+  // advanced a millisecond at a time until `doneLocked` (asked under mutex_)
+  // holds, the process ends or `ms` have passed.
+  void WaitTicks(std::uint32_t ms, const std::function<bool()>& doneLocked);
   bool PointerChangedSince(const WaitMark& since) const;
   std::uint32_t ClockLocked() const;
   // A fresh pipeline in kEvents (none in kPoll), fed the cursor's place.
