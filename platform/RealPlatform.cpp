@@ -5,10 +5,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <list>
 #include <mutex>
 #include <thread>
 
+#include "platform/WorkerThreads.h"
 #include "platform/audio/ToneService.h"
 #include "platform/desktop/Browser.h"
 #include "platform/pipeline/PointerPipeline.h"
@@ -26,13 +26,6 @@ const SteadyClock::time_point g_processStart = SteadyClock::now();
 constexpr const char* kWorkerThreadName = "zintrel-worker";
 
 constexpr unsigned long kWorkerTimerSlackNs = 1000;
-
-// One started thread and whether its work has returned, so that finished
-// threads can be joined (and forgotten) while the program runs for days.
-struct Worker {
-  std::thread thread;
-  std::atomic<bool> done{false};
-};
 
 std::uint32_t ClockReading() {
   const auto ms =
@@ -55,25 +48,13 @@ struct RealPlatform::Impl {
   // platform's end or a lost display's.
   std::once_flag sourceStopped;
   ToneService tones;
-  std::mutex workersMutex;
-  std::list<Worker> workers;
+  WorkerThreads workers;
   void (*onDisplayLost)(const char*) = nullptr;
 
   // After a failed cursor or screen call.
   void CheckDisplay() {
     if (onDisplayLost != nullptr && desktop->ConnectionLost()) {
       onDisplayLost(desktop->DisplayName().c_str());
-    }
-  }
-
-  void ReapFinished() {
-    for (auto it = workers.begin(); it != workers.end();) {
-      if (it->done.load(std::memory_order_acquire)) {
-        if (it->thread.joinable()) it->thread.join();
-        it = workers.erase(it);
-      } else {
-        ++it;
-      }
     }
   }
 };
@@ -149,40 +130,27 @@ void RealPlatform::DropPendingTones() { impl_->tones.DropPendingTones(); }
 void RealPlatform::EngineRunning(bool) {}
 
 void RealPlatform::StartThread(std::function<void()> work) {
-  std::lock_guard lock(impl_->workersMutex);
-  impl_->ReapFinished();
-  Worker& w = impl_->workers.emplace_back();
-  w.thread = std::thread([&w, work = std::move(work)] {
-    pthread_setname_np(pthread_self(), kWorkerThreadName);
-    // The measuring threads pause 1 ms between polls while the pointer
-    // moves; the default 50 us of timer slack alone would cost 5 % of them.
-    prctl(PR_SET_TIMERSLACK, kWorkerTimerSlackNs);
-    work();
-    w.done.store(true, std::memory_order_release);
-  });
+  impl_->workers.Start(
+      [] {
+        pthread_setname_np(pthread_self(), kWorkerThreadName);
+        // The measuring threads pause 1 ms between polls while the pointer
+        // moves; the default 50 us of timer slack alone would cost 5 % of them.
+        prctl(PR_SET_TIMERSLACK, kWorkerTimerSlackNs);
+      },
+      std::move(work));
 }
 
 void RealPlatform::LetGoOfThreads() {
   // The source's thread only follows the pointer and never waits for a
   // worker, so it ends as soon as it is told.
   std::call_once(impl_->sourceStopped, [this] { impl_->pipeline.Stop(); });
-  std::lock_guard lock(impl_->workersMutex);
-  for (Worker& w : impl_->workers) {
-    if (w.thread.joinable()) w.thread.detach();
-  }
+  impl_->workers.DetachAll();
 }
 
 void RealPlatform::JoinWorkers() {
   impl_->pipeline.End();
   impl_->tones.Interrupt();
-  std::list<Worker> all;
-  {
-    std::lock_guard lock(impl_->workersMutex);
-    all.splice(all.end(), impl_->workers);
-  }
-  for (Worker& w : all) {
-    if (w.thread.joinable()) w.thread.join();
-  }
+  impl_->workers.JoinAll();
 }
 
 bool RealPlatform::OpenUrl(const std::string& url) { return LaunchDefaultBrowser(url); }

@@ -4,12 +4,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <list>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "platform/RealPlatform.h"
+#include "platform/WorkerThreads.h"
 #include "platform/audio/ToneService.h"
 #include "platform/pipeline/PointerPipeline.h"
 #include "platform/win/RawInputSource.h"
@@ -22,13 +22,6 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 // Taken during static initialisation, i.e. at process start.
 const SteadyClock::time_point g_processStart = SteadyClock::now();
-
-// One started thread and whether its work has returned, so that finished
-// threads can be joined (and forgotten) while the program runs for days.
-struct Worker {
-  std::thread thread;
-  std::atomic<bool> done{false};
-};
 
 std::uint32_t ClockReading() {
   const auto ms =
@@ -49,19 +42,7 @@ struct RealPlatform::Impl {
   // The system timer at 1 ms while the engine runs, and only then.
   std::mutex fineMutex;
   std::optional<win::FineTimer> fine;
-  std::mutex workersMutex;
-  std::list<Worker> workers;
-
-  void ReapFinished() {
-    for (auto it = workers.begin(); it != workers.end();) {
-      if (it->done.load(std::memory_order_acquire)) {
-        if (it->thread.joinable()) it->thread.join();
-        it = workers.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
+  WorkerThreads workers;
 };
 
 RealPlatform::RealPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -118,35 +99,18 @@ void RealPlatform::EngineRunning(bool running) {
 }
 
 void RealPlatform::StartThread(std::function<void()> work) {
-  std::lock_guard lock(impl_->workersMutex);
-  impl_->ReapFinished();
-  Worker& w = impl_->workers.emplace_back();
-  w.thread = std::thread([&w, work = std::move(work)] {
-    win::NameThisThread(L"zintrel-worker");
-    work();
-    w.done.store(true, std::memory_order_release);
-  });
+  impl_->workers.Start([] { win::NameThisThread(L"zintrel-worker"); }, std::move(work));
 }
 
 void RealPlatform::LetGoOfThreads() {
   std::call_once(impl_->sourceStopped, [this] { impl_->pipeline.Stop(); });
-  std::lock_guard lock(impl_->workersMutex);
-  for (Worker& w : impl_->workers) {
-    if (w.thread.joinable()) w.thread.detach();
-  }
+  impl_->workers.DetachAll();
 }
 
 void RealPlatform::JoinWorkers() {
   impl_->pipeline.End();
   impl_->tones.Interrupt();
-  std::list<Worker> all;
-  {
-    std::lock_guard lock(impl_->workersMutex);
-    all.splice(all.end(), impl_->workers);
-  }
-  for (Worker& w : all) {
-    if (w.thread.joinable()) w.thread.join();
-  }
+  impl_->workers.JoinAll();
   EngineRunning(false);
 }
 
