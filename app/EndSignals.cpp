@@ -11,6 +11,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/OwnThread.h"
+
 namespace zintrel {
 
 // The self-pipe way: the handler notes the signal and writes one byte to a
@@ -47,7 +49,7 @@ class Watcher {
       g_pipeWrite.store(writeFd_);
     }
     stopped_ = false;
-    thread_ = std::thread([this] { Run(); });
+    thread_ = platform::StartOwnThread([this] { Run(); });
     return true;
   }
 

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/OwnThread.h"
 #include "platform/audio/QuietAlsa.h"
 #include "platform/audio/SquareOscillator.h"
 #include "platform/audio/ToneQueue.h"
@@ -579,7 +580,7 @@ ToneService::ToneService() : impl_(std::make_unique<Impl>()) {
       if (impl.keepOpen) impl.Open(Clock::now());
     }
   }
-  impl.housekeeper = std::thread([&impl] {
+  impl.housekeeper = StartOwnThread([&impl] {
     pthread_setname_np(pthread_self(), "zintrel-audio");
     impl.Housekeep();
   });

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/OwnThread.h"
+
 namespace zintrel::platform {
 namespace {
 
@@ -286,7 +288,8 @@ std::unique_ptr<ScriptBridge> ScriptBridge::Open(const std::string& scriptPath, 
   std::promise<std::pair<Outcome, std::string>> started;
   auto result = started.get_future();
   Impl* raw = impl.get();
-  impl->thread = std::thread([raw, p = std::move(started)]() mutable { raw->Run(std::move(p)); });
+  impl->thread =
+      StartOwnThread([raw, p = std::move(started)]() mutable { raw->Run(std::move(p)); });
   auto [got, why] = result.get();
   outcome = got;
   reason = why;

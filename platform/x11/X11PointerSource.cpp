@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/OwnThread.h"
 #include "platform/x11/XcbDesktop.h"
 #include "platform/x11/XcbReply.h"
 
@@ -288,7 +289,7 @@ bool X11PointerSource::Start(PointerFeed& feed) {
     return false;
   }
   feed.Position(first);
-  d.thread = std::thread([&d] { d.Run(); });
+  d.thread = StartOwnThread([&d] { d.Run(); });
   return true;
 }
 

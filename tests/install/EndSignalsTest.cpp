@@ -1,11 +1,15 @@
 // The end-signal watcher in-process: the first end signal is handed on once,
 // from the watcher thread; later ones are noted but not handed on again; and
-// after StopEndSignalWatcher() the callback is never called.
+// after StopEndSignalWatcher() the callback is never called; and a signal
+// sent to the process is handed on whichever thread the kernel gives it to.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include "app/EndSignals.h"
@@ -49,6 +53,29 @@ TEST(EndSignals, FirstSignalIsHandedOnOnceFromAnotherThread) {
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(calls.load(), 1);
   EXPECT_EQ(EndSignalNumber(), SIGHUP);
+}
+
+// The kernel gives a signal sent to the process to any thread that does not
+// block it; here the main thread blocks it for a while, as a thread does
+// while it is being created under a sanitizer. The watcher thread must not
+// take it then: under ThreadSanitizer a signal that lands on a thread waiting
+// in read() is held there for good, and Zintrel never ended.
+TEST(EndSignalsDeathTest, ASignalSentWhileTheMainThreadBlocksItIsStillHandedOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        InstallEndSignalHandlers([] { std::_Exit(42); });
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &term, nullptr);
+        ::kill(::getpid(), SIGTERM);
+        std::this_thread::sleep_for(300ms);
+        pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
+        std::this_thread::sleep_for(10s);
+        std::_Exit(1);
+      },
+      ::testing::ExitedWithCode(42), "");
 }
 
 }  // namespace

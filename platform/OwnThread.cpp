@@ -1,0 +1,45 @@
+#include "platform/OwnThread.h"
+
+#ifndef _WIN32
+#include <pthread.h>
+#include <signal.h>
+#endif
+
+namespace zintrel::platform {
+
+#ifdef _WIN32
+
+// Windows has no end signals to keep away (console events come on a thread
+// of the system's own).
+void WithEndSignalsBlocked(const std::function<void()>& start) { start(); }
+
+#else
+
+namespace {
+
+class EndSignalsBlocked {
+ public:
+  EndSignalsBlocked() {
+    sigset_t ends;
+    sigemptyset(&ends);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ends, signal);
+    pthread_sigmask(SIG_BLOCK, &ends, &saved_);
+  }
+  ~EndSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  EndSignalsBlocked(const EndSignalsBlocked&) = delete;
+  EndSignalsBlocked& operator=(const EndSignalsBlocked&) = delete;
+
+ private:
+  sigset_t saved_{};
+};
+
+}  // namespace
+
+void WithEndSignalsBlocked(const std::function<void()>& start) {
+  const EndSignalsBlocked blocked;
+  start();
+}
+
+#endif
+
+}  // namespace zintrel::platform
