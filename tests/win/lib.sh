@@ -52,11 +52,15 @@ panel_visible() { probe list | grep -q '^window visible=1 .*title=Zintrel v1.0$'
 panel_hidden() { probe list | grep -q '^window visible=0 .*title=Zintrel v1.0$'; }
 zintrel_gone() { [ -z "$(zintrel_pids)" ]; }
 
-# start_zintrel ARGS...: starts zintrel.exe and waits for its panel.
+# start_zintrel ARGS...: starts zintrel.exe and waits for its panel: shown,
+# or made and hidden when ARGS hide it (waiting for a hidden panel to show
+# would only run out the time).
 start_zintrel() {
   "$wine" "$ZINTREL_EXE" "$@" >"$work/zintrel.out" 2>&1 </dev/null &
   zpid=$!
-  wait_for 60 panel_visible || wait_for 60 panel_hidden
+  local up=panel_visible
+  case " $* " in *" -AutoStartAndHide "*) up=panel_hidden ;; esac
+  wait_for 60 "$up"
 }
 
 # The text of control ID in the panel, from `probe list`.
