@@ -21,7 +21,6 @@ namespace zintrel {
 // library start, which they do not promise.)
 namespace {
 
-constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr char kWakeToStop = 0;  // never a signal number
 
 std::atomic<int> g_endSignal{0};
@@ -136,10 +135,10 @@ void InstallEndSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = OnEndSignal;
   sigemptyset(&action.sa_mask);
-  for (const int signal : kEndSignals) sigaddset(&action.sa_mask, signal);
+  for (const int signal : platform::EndSignals()) sigaddset(&action.sa_mask, signal);
   // SA_RESETHAND: a second signal of the same kind takes its default action.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  for (const int signal : kEndSignals) sigaction(signal, &action, nullptr);
+  for (const int signal : platform::EndSignals()) sigaction(signal, &action, nullptr);
 }
 
 void SetEndRequestHandler(std::function<void()> requestEnd) {

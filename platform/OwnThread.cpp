@@ -11,18 +11,22 @@ namespace zintrel::platform {
 
 // Windows has no end signals to keep away (console events come on a thread
 // of the system's own).
+std::span<const int> EndSignals() { return {}; }
+
 void WithEndSignalsBlocked(const std::function<void()>& start) { start(); }
 
 #else
 
 namespace {
 
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 class EndSignalsBlocked {
  public:
   EndSignalsBlocked() {
     sigset_t ends;
     sigemptyset(&ends);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ends, signal);
+    for (const int signal : kEndSignals) sigaddset(&ends, signal);
     pthread_sigmask(SIG_BLOCK, &ends, &saved_);
   }
   ~EndSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
@@ -34,6 +38,8 @@ class EndSignalsBlocked {
 };
 
 }  // namespace
+
+std::span<const int> EndSignals() { return kEndSignals; }
 
 void WithEndSignalsBlocked(const std::function<void()>& start) {
   const EndSignalsBlocked blocked;

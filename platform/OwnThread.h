@@ -10,10 +10,15 @@
 // the same mask.
 
 #include <functional>
+#include <span>
 #include <thread>
 #include <utility>
 
 namespace zintrel::platform {
+
+// The signals that end Zintrel cleanly: SIGTERM, SIGINT, SIGHUP (none on
+// Windows).
+std::span<const int> EndSignals();
 
 // Runs `start`, which starts threads, with the end signals blocked in the
 // calling thread, then puts the calling thread's mask back.
