@@ -1,24 +1,30 @@
 #include "app/EndSignals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/OwnThread.h"
 
 namespace zintrel {
 
 // The self-pipe way: the handler notes the signal and writes one byte to a
-// pipe; a watcher thread reads it and hands the request on. (A sigwait thread
-// would need the signals blocked in every thread the toolkit and the audio
-// library start, which they do not promise.)
+// pipe; a watcher thread reads it and hands the request on. Every other
+// thread blocks the end signals (they inherit the main thread's block), so
+// the kernel gives a signal sent to the process to the watcher, which waits
+// in poll(): the thread sanitizer runs a handler at once in poll(), but holds
+// it in read() until the thread next enters its runtime. The handler stays
+// in place for a thread that lets the signals in again on its own.
 namespace {
 
 constexpr char kWakeToStop = 0;  // never a signal number
@@ -68,8 +74,9 @@ class Watcher {
     }
     WriteByte(writeFd_, kWakeToStop);
     thread.join();
-    // The handlers stay installed and keep noting the signal; the bytes they
-    // write now wait in the pipe for nobody.
+    // The handlers stay installed and keep noting the signal, now in the
+    // stopping thread; the bytes they write wait in the pipe for nobody.
+    platform::LetInEndSignals();
     std::lock_guard lock(mutex_);
     requestEnd_ = nullptr;
   }
@@ -81,7 +88,13 @@ class Watcher {
 
  private:
   void Run() {
+    platform::LetInEndSignals();
     for (;;) {
+      pollfd readable{readFd_, POLLIN, 0};
+      if (poll(&readable, 1, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
       char byte = 0;
       const ssize_t n = read(readFd_, &byte, 1);
       if (n < 0 && errno == EINTR) continue;
@@ -131,14 +144,28 @@ extern "C" void OnEndSignal(int signal) {
 }  // namespace
 
 void InstallEndSignalHandlers() {
-  if (!g_watcher.Start()) return;
+  // Blocked before any other thread exists, so that every later thread
+  // inherits the block; only the watcher lets them in, once the handlers
+  // are in place.
+  platform::BlockEndSignals();
+  platform::GiveForkedChildrenDefaultEndSignals();
   struct sigaction action {};
   action.sa_handler = OnEndSignal;
   sigemptyset(&action.sa_mask);
   for (const int signal : platform::EndSignals()) sigaddset(&action.sa_mask, signal);
   // SA_RESETHAND: a second signal of the same kind takes its default action.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  for (const int signal : platform::EndSignals()) sigaction(signal, &action, nullptr);
+  std::vector<struct sigaction> before(platform::EndSignals().size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    sigaction(platform::EndSignals()[i], &action, &before[i]);
+  }
+  if (!g_watcher.Start()) {
+    // No pipe: the signals keep what they did before, in every thread.
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      sigaction(platform::EndSignals()[i], &before[i], nullptr);
+    }
+    platform::LetInEndSignals();
+  }
 }
 
 void SetEndRequestHandler(std::function<void()> requestEnd) {

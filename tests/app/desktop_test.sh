@@ -88,6 +88,35 @@ for case in "Return Escape" "Return Return" "Return click" "menu Escape" "menu c
   end_with_escape "$case"
 done
 
+echo "--- Go there with a browser: the browser gets the end signals as usual"
+# Zintrel blocks them in its own threads; a program it starts must not keep
+# them blocked (nor ignored). The desktop's opener is a script here.
+mkdir "$work/bin"
+printf '#!/bin/sh\ngrep -E "^Sig(Blk|Ign):" /proc/$$/status >"%s"\n' "$work/browser-signals" \
+  >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+if start PATH="$work/bin:$PATH"; then
+  xdotool key Return
+  if box=$(wait_box "$pid" "$panel"); then
+    point_at "$box" 20 20
+    xdotool key Tab Return
+    for _ in $(seq 50); do [ -s "$work/browser-signals" ] && break; sleep 0.1; done
+    if [ -s "$work/browser-signals" ]; then
+      # SIGHUP, SIGINT and SIGTERM are bits 0, 1 and 14 of the masks.
+      while read -r name mask; do
+        (((0x$mask & 0x4003) == 0)) || fail "the browser started with $name $mask"
+      done <"$work/browser-signals"
+    else
+      fail "the browser did not start"
+    fi
+    xdotool key Escape
+    sleep 0.5
+  else
+    fail "no About box"
+  fi
+  end_with_escape "Go there with a browser"
+fi
+
 echo "--- Go there with no browser: a line on stderr, no other window"
 if start BROWSER=false; then
   xdotool key Return
