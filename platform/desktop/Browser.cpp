@@ -13,8 +13,7 @@ bool LaunchDefaultBrowser(const std::string& url) {
   wxLogNull quiet;
   bool launched = false;
   // The browser must not inherit Zintrel's blocked end signals.
-  WithEndSignalsLetIn(
-      [&] { launched = wxLaunchDefaultBrowser(wxString::FromUTF8(url.c_str())); });
+  WithEndSignalsLetIn([&] { launched = wxLaunchDefaultBrowser(wxString::FromUTF8(url.c_str())); });
   return launched;
 }
 
