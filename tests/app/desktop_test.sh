@@ -92,8 +92,9 @@ echo "--- Go there with a browser: the browser gets the end signals as usual"
 # Zintrel blocks them in its own threads; a program it starts must not keep
 # them blocked (nor ignored). The desktop's opener is a script here.
 mkdir "$work/bin"
-printf '#!/bin/sh\ngrep -E "^Sig(Blk|Ign):" /proc/$$/status >"%s"\n' "$work/browser-signals" \
-  >"$work/bin/xdg-open"
+# (exec: a shell blocks every signal for a moment around its own commands.)
+printf '#!/bin/sh\nexec grep -E "^Sig(Blk|Ign):" /proc/self/status >"%s"\n' \
+  "$work/browser-signals" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 if start PATH="$work/bin:$PATH"; then
   xdotool key Return
