@@ -7,14 +7,12 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
-#include <vector>
 
-#include "platform/OwnThread.h"
+#include "platform/EndSignalMask.h"
 
 namespace zintrel {
 
@@ -37,25 +35,29 @@ class Watcher {
  public:
   ~Watcher() { Stop(); }
 
-  // False when no pipe could be made; the signals then keep their default
-  // actions, which end the process too.
-  bool Start() {
+  // False when no pipe could be made: the signals must then keep their
+  // default actions, which end the process too.
+  bool OpenPipe() {
     std::lock_guard lock(mutex_);
-    if (thread_.joinable()) return true;
-    if (readFd_ < 0) {
-      // Made once and never closed, so that a handler can never write into a
-      // descriptor number that has been reused for something else.
-      int fds[2];
-      if (pipe2(fds, O_CLOEXEC) != 0) return false;
-      // The handler must never block on a full pipe.
-      fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
-      readFd_ = fds[0];
-      writeFd_ = fds[1];
-      g_pipeWrite.store(writeFd_);
-    }
-    stopped_ = false;
-    thread_ = platform::StartOwnThread([this] { Run(); });
+    if (readFd_ >= 0) return true;
+    // Made once and never closed, so that a handler can never write into a
+    // descriptor number that has been reused for something else.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    // The handler must never block on a full pipe.
+    fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+    readFd_ = fds[0];
+    writeFd_ = fds[1];
+    g_pipeWrite.store(writeFd_);
     return true;
+  }
+
+  // After OpenPipe().
+  void Start() {
+    std::lock_guard lock(mutex_);
+    if (thread_.joinable()) return;
+    stopped_ = false;
+    thread_ = std::thread([this] { Run(); });
   }
 
   void SetHandler(std::function<void()> requestEnd) {
@@ -144,6 +146,7 @@ extern "C" void OnEndSignal(int signal) {
 }  // namespace
 
 void InstallEndSignalHandlers() {
+  if (!g_watcher.OpenPipe()) return;
   // Blocked before any other thread exists, so that every later thread
   // inherits the block; only the watcher lets them in, once the handlers
   // are in place.
@@ -155,17 +158,8 @@ void InstallEndSignalHandlers() {
   for (const int signal : platform::EndSignals()) sigaddset(&action.sa_mask, signal);
   // SA_RESETHAND: a second signal of the same kind takes its default action.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  std::vector<struct sigaction> before(platform::EndSignals().size());
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    sigaction(platform::EndSignals()[i], &action, &before[i]);
-  }
-  if (!g_watcher.Start()) {
-    // No pipe: the signals keep what they did before, in every thread.
-    for (std::size_t i = 0; i < before.size(); ++i) {
-      sigaction(platform::EndSignals()[i], &before[i], nullptr);
-    }
-    platform::LetInEndSignals();
-  }
+  for (const int signal : platform::EndSignals()) sigaction(signal, &action, nullptr);
+  g_watcher.Start();
 }
 
 void SetEndRequestHandler(std::function<void()> requestEnd) {

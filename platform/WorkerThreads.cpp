@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "platform/OwnThread.h"
-
 namespace zintrel::platform {
 
 void WorkerThreads::Start(std::function<void()> setUp, std::function<void()> work) {
@@ -17,7 +15,7 @@ void WorkerThreads::Start(std::function<void()> setUp, std::function<void()> wor
     }
   }
   Worker& w = workers_.emplace_back();
-  w.thread = StartOwnThread([&w, setUp = std::move(setUp), work = std::move(work)] {
+  w.thread = std::thread([&w, setUp = std::move(setUp), work = std::move(work)] {
     setUp();
     work();
     w.done.store(true, std::memory_order_release);

@@ -14,7 +14,6 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/OwnThread.h"
 #include "platform/audio/QuietAlsa.h"
 #include "platform/audio/SquareOscillator.h"
 #include "platform/audio/ToneQueue.h"
@@ -580,7 +579,7 @@ ToneService::ToneService() : impl_(std::make_unique<Impl>()) {
       if (impl.keepOpen) impl.Open(Clock::now());
     }
   }
-  impl.housekeeper = StartOwnThread([&impl] {
+  impl.housekeeper = std::thread([&impl] {
     pthread_setname_np(pthread_self(), "zintrel-audio");
     impl.Housekeep();
   });

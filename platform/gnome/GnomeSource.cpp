@@ -8,7 +8,6 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/OwnThread.h"
 #include "platform/gnome/SessionBus.h"
 #include "platform/gnome/ShellExtension.h"
 
@@ -168,7 +167,7 @@ bool GnomeSource::Start(PointerFeed& feed) {
   d.loop = g_main_loop_new(d.context, FALSE);
   std::promise<bool> ready;
   auto subscribed = ready.get_future();
-  d.thread = StartOwnThread([&d, &ready] { d.Run(ready); });
+  d.thread = std::thread([&d, &ready] { d.Run(ready); });
   d.started = true;
   if (subscribed.get()) return true;
   d.thread.join();

@@ -9,8 +9,6 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/OwnThread.h"
-
 namespace zintrel::platform {
 namespace {
 
@@ -288,8 +286,7 @@ std::unique_ptr<ScriptBridge> ScriptBridge::Open(const std::string& scriptPath, 
   std::promise<std::pair<Outcome, std::string>> started;
   auto result = started.get_future();
   Impl* raw = impl.get();
-  impl->thread =
-      StartOwnThread([raw, p = std::move(started)]() mutable { raw->Run(std::move(p)); });
+  impl->thread = std::thread([raw, p = std::move(started)]() mutable { raw->Run(std::move(p)); });
   auto [got, why] = result.get();
   outcome = got;
   reason = why;

@@ -20,7 +20,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/OwnThread.h"
 #include "platform/x11/XcbDesktop.h"
 #include "platform/x11/XcbReply.h"
 
@@ -289,7 +288,7 @@ bool X11PointerSource::Start(PointerFeed& feed) {
     return false;
   }
   feed.Position(first);
-  d.thread = StartOwnThread([&d] { d.Run(); });
+  d.thread = std::thread([&d] { d.Run(); });
   return true;
 }
 

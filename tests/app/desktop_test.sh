@@ -89,8 +89,8 @@ for case in "Return Escape" "Return Return" "Return click" "menu Escape" "menu c
 done
 
 echo "--- Go there with a browser: the browser gets the end signals as usual"
-# Zintrel blocks them in its own threads; a program it starts must not keep
-# them blocked (nor ignored). The desktop's opener is a script here.
+# Zintrel blocks them in all its threads but one; a program it starts must
+# not keep them blocked (nor ignored). The desktop's opener is a script here.
 mkdir "$work/bin"
 # (exec: a shell blocks every signal for a moment around its own commands.)
 printf '#!/bin/sh\nexec grep -E "^Sig(Blk|Ign):" /proc/self/status >"%s"\n' \
